@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Configures and builds one variant into build/VARIANT:
+#   release  optimised with debug info (the program, tests, benchmarks)
+#   asan     AddressSanitizer + UndefinedBehaviorSanitizer (tests)
+#   tsan     ThreadSanitizer (tests)
+#   fuzz     clang with libFuzzer (fuzz targets only)
+# Extra arguments are passed to the build tool (for example a target name).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+variant=${1:-release}
+shift || true
+build="$top/build/$variant"
+jobs=${CADENZO_JOBS:-$(nproc)}
+
+common=(-G Ninja -S "$top" -B "$build")
+case "$variant" in
+  release) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 "-DCADENZO_SANITIZE=address,undefined" -DCADENZO_BENCH=OFF) ;;
+  tsan)    args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCADENZO_SANITIZE=thread -DCADENZO_BENCH=OFF) ;;
+  fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                 -DCADENZO_FUZZ=ON -DCADENZO_TESTS=OFF -DCADENZO_BENCH=OFF) ;;
+  *) echo "build.sh: unknown variant '$variant'" >&2; exit 2 ;;
+esac
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/cadenzo-ccache}
+[ -f "$build/build.ninja" ] || cmake "${common[@]}" "${args[@]}" >/dev/null
+cmake --build "$build" -j "$jobs" "$@"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every variant and runs all tests: the unit and end-to-end tests,
+# the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, the thread tests under
+# ThreadSanitizer, and every fuzz target for a few seconds on its seed corpus.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+fuzz_seconds=${CADENZO_FUZZ_SECONDS:-5}
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "setup"
+bash scripts/setup.sh
+
+step "release build and tests"
+bash scripts/build.sh release
+(cd build/release && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+
+step "AddressSanitizer + UndefinedBehaviorSanitizer"
+bash scripts/build.sh asan
+(cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE nosan)
+
+step "ThreadSanitizer (thread tests)"
+bash scripts/build.sh tsan
+(cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$(nproc)" --timeout 600 -L threads)
+
+step "fuzz targets, ${fuzz_seconds}s each"
+bash scripts/build.sh fuzz
+bash scripts/fuzz.sh "$fuzz_seconds"
+
+step "release tests (summary)"
+(cd build/release && ctest -j "$(nproc)" --timeout 300 | tail -n 3)

@@ -1,0 +1,37 @@
+// Conversions between UTF-16 and the Windows code pages the program knows, through ICU's
+// converters with the Windows tables.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace cz {
+
+constexpr int kCodePageUtf8 = 65001;
+
+// The code page of legacy bytes from other programs: the one set by SetSystemCodePage (the
+// "SystemCodePage" setting), else $CADENZO_CODEPAGE, else the locale's language.
+int SystemCodePage();
+void SetSystemCodePage(int codePage);  // 0 forgets the setting
+int CodePageForLocale(std::string_view locale);  // "zh_CN.UTF-8" -> 936; unknown -> 1252
+
+bool IsKnownCodePage(int codePage);
+const char* IcuConverterName(int codePage);  // nullptr for an unknown code page
+
+// Code page 0 means the system code page. Bytes that don't decode become U+FFFD; characters that
+// don't encode become '?' (and set *lossy when given).
+std::u16string DecodeCodePage(int codePage, std::string_view bytes);
+std::string EncodeCodePage(int codePage, std::u16string_view text, bool* lossy = nullptr);
+
+// Text written by other programs: a byte-order mark decides (FF FE UTF-16LE, EF BB BF UTF-8);
+// else valid UTF-8 is UTF-8; else the system code page.
+struct DecodedText {
+  enum class Form { CodePage, Utf8, Utf8Bom, Utf16Bom };
+  std::u16string text;
+  Form form = Form::Utf8;
+  int codePage = kCodePageUtf8;  // the code page of Form::CodePage text
+};
+DecodedText DecodeForeignText(std::string_view bytes);
+// Bytes of text in the form and code page of a DecodedText, with its mark.
+std::string EncodeInForm(std::u16string_view text, DecodedText::Form form, int codePage);
+
+}  // namespace cz

@@ -1,0 +1,195 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+
+#include "platform/text.h"
+
+namespace cz {
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { if (fd_ >= 0) ::close(fd_); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { int f = fd_; fd_ = -1; return f; }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string TempNameBeside(const std::string& target) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
+  const std::string base = target.substr(target.rfind('/') + 1);
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(rng()));
+  return folder + "." + base.substr(0, 200) + suffix;
+}
+
+}  // namespace
+
+Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit) {
+  out.clear();
+  const std::string native = NativePath(path);
+  Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotExist : kOpenFileFailed;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kOpenFileFailed;
+  if (static_cast<uint64_t>(st.st_size) > limit) {
+    SetLastErrorText(u"The file is too large (" + IntToText(st.st_size) + u" bytes; at most " +
+                     IntToText(static_cast<int64_t>(limit)) + u" are read).");
+    return kLastErrorText;
+  }
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (true) {
+    if (done == out.size()) {
+      // The file may have grown since fstat; read on while the limit allows.
+      if (out.size() >= limit) break;
+      out.resize(std::min<uint64_t>(limit, out.size() + 65536));
+    }
+    const ssize_t n = ::read(fd.get(), out.data() + done, out.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return kReadFileFailed;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
+  return kOk;
+}
+
+Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mode) {
+  const std::string target = NativePath(path);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return kOpenFileFailed;
+    mode = st.st_mode & 07777;
+  }
+  const std::string temp = TempNameBeside(target);
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (fd.get() < 0) return kOpenFileFailed;
+  // An existing file keeps its mode even where the umask would narrow it.
+  if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), data) || ::fsync(fd.get()) != 0) {
+    ::unlink(temp.c_str());
+    return kWriteFileFailed;
+  }
+  if (::close(fd.release()) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return kWriteFileFailed;
+  }
+  // Make the rename itself durable.
+  const std::string folder = target.rfind('/') == std::string::npos ? "." : target.substr(0, target.rfind('/') + 1);
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return kOk;
+}
+
+bool FileExists(std::u16string_view path) {
+  struct stat st {};
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(std::u16string_view path) {
+  struct stat st {};
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<uint64_t> FileSize(std::u16string_view path) {
+  struct stat st {};
+  if (::stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+bool DeleteFile(std::u16string_view path) { return ::unlink(NativePath(path).c_str()) == 0; }
+
+bool CreateFolders(std::u16string_view path, unsigned mode) {
+  std::string p = NativePath(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return false;
+  struct stat st {};
+  if (::stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const size_t slash = p.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !CreateFolders(PathFromNative(p.substr(0, slash)), mode)) return false;
+  return ::mkdir(p.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+std::vector<FolderEntry> ListFolder(std::u16string_view folder) {
+  std::vector<FolderEntry> entries;
+  std::string native = NativePath(folder);
+  if (native.empty()) native = ".";
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) return entries;
+  if (native.back() != '/') native.push_back('/');
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry entry;
+    entry.name = PathFromNative(name);
+    struct stat st {};
+    const std::string full = native + std::string(name);
+    if (::lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      entry.isSymlink = true;
+      if (::stat(full.c_str(), &st) != 0) st = {};
+    }
+    entry.isFolder = S_ISDIR(st.st_mode);
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::optional<std::u16string> FindNoCase(std::u16string_view folder, std::u16string_view name) {
+  std::u16string base(folder);
+  if (!base.empty() && base.back() != u'/') base.push_back(u'/');
+  struct stat st {};
+  if (::lstat(NativePath(base + std::u16string(name)).c_str(), &st) == 0) return base + std::u16string(name);
+  for (const auto& e : ListFolder(base.empty() ? u"." : base))
+    if (EqualsNoCase(e.name, name)) return base + e.name;
+  return std::nullopt;
+}
+
+std::u16string FolderOf(std::u16string_view path) {
+  const size_t slash = path.rfind(u'/');
+  return slash == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, slash + 1));
+}
+
+std::u16string FileNameOf(std::u16string_view path) {
+  const size_t slash = path.rfind(u'/');
+  return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::u16string ExtensionOf(std::u16string_view path) {
+  const std::u16string name = FileNameOf(path);
+  const size_t dot = name.rfind(u'.');
+  return dot == std::u16string::npos || dot == 0 ? std::u16string() : name.substr(dot);
+}
+
+bool IsAbsolutePath(std::u16string_view path) { return !path.empty() && path[0] == u'/'; }
+
+}  // namespace cz

@@ -1,0 +1,47 @@
+// Files and folders. Paths are the program's wide text with '/' separators.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/result.h"
+
+namespace cz {
+
+// Reads a whole regular file. Missing: kFileNotExist; not a regular file or unopenable:
+// kOpenFileFailed; larger than limit: kLastErrorText with the sizes in the last-error slot.
+Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit = 64u << 20);
+
+// Replaces the file with data: written to a temporary file in the same folder, flushed and
+// renamed over the original, so a crash or a full disk leaves the old file whole. A new file gets
+// mode (before the umask); an existing one keeps its mode.
+Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mode = 0644);
+
+bool FileExists(std::u16string_view path);       // a regular file
+bool FolderExists(std::u16string_view path);
+std::optional<uint64_t> FileSize(std::u16string_view path);
+bool DeleteFile(std::u16string_view path);
+// Creates the folder and its parents; mode for the folders it creates.
+bool CreateFolders(std::u16string_view path, unsigned mode = 0755);
+
+struct FolderEntry {
+  std::u16string name;
+  bool isFolder = false;
+  bool isSymlink = false;
+};
+// The entries of a folder sorted by name ('.' and '..' left out); empty when unreadable.
+std::vector<FolderEntry> ListFolder(std::u16string_view folder);
+
+// The path of name inside folder: the exact name when it exists, else the first entry that equals
+// it without regard to case; nullopt when neither exists.
+std::optional<std::u16string> FindNoCase(std::u16string_view folder, std::u16string_view name);
+
+// Path pieces: the folder with its trailing '/', the last element, the extension with its dot.
+std::u16string FolderOf(std::u16string_view path);
+std::u16string FileNameOf(std::u16string_view path);
+std::u16string ExtensionOf(std::u16string_view path);
+bool IsAbsolutePath(std::u16string_view path);
+
+}  // namespace cz
