@@ -9,7 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 variant=${1:-release}
 shift || true
-build="$top/build/$variant"
+build=${CADENZO_BUILD_DIR:-$top/build/$variant}
 jobs=${CADENZO_JOBS:-$(nproc)}
 
 common=(-G Ninja -S "$top" -B "$build")

@@ -9,6 +9,7 @@
 #include "settings/settings_keys.h"
 
 namespace cz::cli {
+namespace {
 
 int RunConfig(const CliArgs& args) {
   args.CheckAllUsed({"--ini", "--int"});
@@ -50,4 +51,12 @@ int RunConfig(const CliArgs& args) {
   return kExitOk;
 }
 
+const VerbRegistration kConfig{{"config",
+                                "config get SECTION KEY [--ini FILE]\n"
+                                "  cadenzo-cli config set SECTION KEY VALUE [--int] [--ini FILE]",
+                                "read or write a setting of the program, or a value of an INI file",
+                                {"--int"},
+                                RunConfig}};
+
+}  // namespace
 }  // namespace cz::cli

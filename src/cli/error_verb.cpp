@@ -7,6 +7,7 @@
 #include "runtime/result.h"
 
 namespace cz::cli {
+namespace {
 
 int RunError(const CliArgs& args) {
   args.CheckAllUsed({});
@@ -18,4 +19,7 @@ int RunError(const CliArgs& args) {
   return kExitOk;
 }
 
+const VerbRegistration kError{{"error", "error CODE", "print the message of a result code", {}, RunError}};
+
+}  // namespace
 }  // namespace cz::cli

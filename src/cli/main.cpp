@@ -1,7 +1,6 @@
 // cadenzo-cli: the program's features from the command line.
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <iostream>
 
 #include "cli/verbs.h"
 #include "platform/codepage.h"
@@ -11,22 +10,46 @@
 namespace cz::cli {
 namespace {
 
-const Verb kVerbs[] = {
-    {"config", "config get SECTION KEY [--ini FILE]\n       cadenzo-cli config set SECTION KEY VALUE [--int] [--ini FILE]",
-     "read or write a setting of the program (or of an INI file)", {"--int"}, RunConfig},
-    {"error", "error CODE", "print the message of a result code", {}, RunError},
-};
+std::vector<Verb>& Registry() {
+  static std::vector<Verb> verbs;
+  return verbs;
+}
 
 void PrintHelp(std::FILE* to) {
   std::fprintf(to, "Cadenzo %s, the lyrics-aware music player, from the command line.\n\nUsage:\n", CADENZO_VERSION);
-  for (const auto& v : kVerbs) std::fprintf(to, "  cadenzo-cli %s\n      %s\n", v.usage, v.summary);
+  for (const auto& v : Verbs()) std::fprintf(to, "  cadenzo-cli %s\n      %s\n", v.usage.c_str(), v.summary.c_str());
   std::fprintf(to,
-               "\n  cadenzo-cli --help | --version\n\n"
+               "  cadenzo-cli --help | --version\n\n"
                "Exit status: 0 success, 1 failure (the message on standard error), 2 bad usage.\n"
-               "Files live in $CADENZO_HOME (default ~/.local/share/cadenzo).\n");
+               "The program's files live in $CADENZO_HOME (default ~/.local/share/cadenzo).\n");
+}
+
+// The verb named by the first one or two words; words used is set to how many.
+const Verb* FindVerb(int argc, char** argv, int& wordsUsed) {
+  for (const auto& v : Verbs()) {
+    if (argc > 2 && v.name == std::string(argv[1]) + " " + argv[2]) {
+      wordsUsed = 2;
+      return &v;
+    }
+  }
+  for (const auto& v : Verbs()) {
+    if (v.name == argv[1]) {
+      wordsUsed = 1;
+      return &v;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
+
+VerbRegistration::VerbRegistration(Verb verb) {
+  auto& verbs = Registry();
+  verbs.push_back(std::move(verb));
+  std::sort(verbs.begin(), verbs.end(), [](const Verb& a, const Verb& b) { return a.name < b.name; });
+}
+
+const std::vector<Verb>& Verbs() { return Registry(); }
 
 int Fail(const std::u16string& message) { return Fail(Utf16ToUtf8(message)); }
 
@@ -40,28 +63,29 @@ int Main(int argc, char** argv) {
     PrintHelp(stderr);
     return kExitUsage;
   }
-  const std::string verbName = argv[1];
-  if (verbName == "--help" || verbName == "-h" || verbName == "help") {
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h" || first == "help") {
     PrintHelp(stdout);
     return kExitOk;
   }
-  if (verbName == "--version") {
+  if (first == "--version") {
     std::printf("cadenzo-cli %s\n", CADENZO_VERSION);
     return kExitOk;
   }
-  for (const auto& verb : kVerbs) {
-    if (verbName != verb.name) continue;
-    try {
-      CliArgs args(std::vector<std::string>(argv + 2, argv + argc), verb.flags);
-      SetSystemCodePage(GetSetting(AppSettings(), keys::kSystemCodePage));
-      return verb.run(args);
-    } catch (const UsageError& e) {
-      std::fprintf(stderr, "cadenzo-cli: %s\nUsage: cadenzo-cli %s\n", e.message.c_str(), verb.usage);
-      return kExitUsage;
-    }
+  int used = 0;
+  const Verb* verb = FindVerb(argc, argv, used);
+  if (!verb) {
+    std::fprintf(stderr, "cadenzo-cli: unknown verb '%s' (see cadenzo-cli --help)\n", first.c_str());
+    return kExitUsage;
   }
-  std::fprintf(stderr, "cadenzo-cli: unknown verb '%s' (see cadenzo-cli --help)\n", verbName.c_str());
-  return kExitUsage;
+  try {
+    CliArgs args(std::vector<std::string>(argv + 1 + used, argv + argc), verb->flags);
+    SetSystemCodePage(GetSetting(AppSettings(), keys::kSystemCodePage));
+    return verb->run(args);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "cadenzo-cli: %s\nUsage: cadenzo-cli %s\n", e.message.c_str(), verb->usage.c_str());
+    return kExitUsage;
+  }
 }
 
 }  // namespace cz::cli
