@@ -4,7 +4,7 @@
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer (tests)
 #   tsan     ThreadSanitizer (tests)
 #   fuzz     clang with libFuzzer (fuzz targets only)
-# Extra arguments are passed to the build tool (for example a target name).
+# Extra arguments name the targets to build (default: all).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 variant=${1:-release}
@@ -22,6 +22,12 @@ case "$variant" in
   *) echo "build.sh: unknown variant '$variant'" >&2; exit 2 ;;
 esac
 
+# The cache is kept between runs on the same machine and shared by clones in other folders.
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/cadenzo-ccache}
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=true
 [ -f "$build/build.ninja" ] || cmake "${common[@]}" "${args[@]}" >/dev/null
-cmake --build "$build" -j "$jobs" "$@"
+if [ $# -gt 0 ]; then
+  cmake --build "$build" -j "$jobs" --target "$@"
+else
+  cmake --build "$build" -j "$jobs"
+fi
