@@ -91,6 +91,24 @@ const char* IcuConverterName(int codePage) {
 
 bool IsKnownCodePage(int codePage) { return IcuConverterName(codePage) != nullptr; }
 
+int CodePageForEncodingName(std::string_view name, bool withAliases) {
+  struct Row { const char* name; const char* alias; int codePage; };
+  // "iso-8859-15" converts with 1252: stored files and the server rely on that.
+  static constexpr Row kRows[] = {
+      {"windows-1256", "arabic", 1256}, {"windows-1257", "baltic", 1257}, {"windows-1250", "", 1250},
+      {"gb2312", "gb2312", 936}, {"big5", "big5", 950}, {"windows-1251", "", 1251},
+      {"windows-1253", "greek", 1253}, {"windows-1255", "hebrew", 1255}, {"shift_jis", "shiftjis", 932},
+      {"ks_c_5601-1987", "hangeul", 949}, {"iso-8859-15", "", 1252}, {"windows-874", "Thai", 874},
+      {"windows-1254", "turkish", 1254}, {"unicode", "", kCodePageUtf16}, {"utf-8", "", kCodePageUtf8},
+      {"windows-1258", "vietnamese", 1258}, {"Windows-1252", "", 1252}, {"Windows-1250", "easteurope", 1250},
+      {"Windows-1251", "russian", 1251},
+  };
+  if (name.empty()) return 0;
+  for (const Row& r : kRows)
+    if (EqualsNoCaseAscii(name, r.name) || (withAliases && EqualsNoCaseAscii(name, r.alias))) return r.codePage;
+  return 0;
+}
+
 std::u16string DecodeCodePage(int codePage, std::string_view bytes) {
   if (bytes.empty()) return {};
   if (codePage == kCodePageUtf8 || (codePage == 0 && SystemCodePage() == kCodePageUtf8)) return Utf8ToUtf16(bytes);

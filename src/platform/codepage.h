@@ -7,6 +7,7 @@
 namespace cz {
 
 constexpr int kCodePageUtf8 = 65001;
+constexpr int kCodePageUtf16 = 1200;  // little-endian UTF-16
 
 // The code page of legacy bytes from other programs: the one set by SetSystemCodePage (the
 // "SystemCodePage" setting), else $CADENZO_CODEPAGE, else the locale's language.
@@ -15,6 +16,12 @@ void SetSystemCodePage(int codePage);  // 0 forgets the setting
 int CodePageForLocale(std::string_view locale);  // "zh_CN.UTF-8" -> 936; unknown -> 1252
 
 bool IsKnownCodePage(int codePage);
+
+// The code page behind one of the program's encoding names ("windows-1256", "gb2312", "big5",
+// "shift_jis", "ks_c_5601-1987", "utf-8", "unicode" = kCodePageUtf16, ...), without regard to
+// ASCII case; withAliases also accepts the second names ("arabic", "russian", ...). 0 when unknown.
+// For code below the lyrics encoding table, which holds the same names with more detail.
+int CodePageForEncodingName(std::string_view name, bool withAliases);
 const char* IcuConverterName(int codePage);  // nullptr for an unknown code page
 
 // Code page 0 means the system code page. Bytes that don't decode become U+FFFD; characters that
