@@ -41,11 +41,11 @@ TEST(CodePage, ForeignTextIsDecodedByMarkThenUtf8ThenSystemCodePage) {
     DecodedText::Form form;
     std::u16string text;
   } cases[] = {
-      {"\xFF\xFE" "a\0\x2D\x4E", DecodedText::Form::Utf16Bom, u"a\u4E2D"},
+      {std::string("\xFF\xFE" "a\0\x2D\x4E", 6), DecodedText::Form::Utf16Bom, u"a\u4E2D"},
       {"\xEF\xBB\xBF" "a", DecodedText::Form::Utf8Bom, u"a"},
       {"\xD0\x96", DecodedText::Form::Utf8, u"\u0416"},
       {"\xC6", DecodedText::Form::CodePage, u"\u0416"},
-      {"\xFE\xFF\x00" "a", DecodedText::Form::CodePage, u"\u044E\u044F\u0000a"},  // big-endian has no mark here
+      {std::string("\xFE\xFF\x00" "a", 4), DecodedText::Form::CodePage, std::u16string(u"\u044E\u044F\u0000a", 4)},  // big-endian has no mark here
   };
   for (const auto& c : cases) {
     const DecodedText d = DecodeForeignText(c.bytes);

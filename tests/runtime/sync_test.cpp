@@ -59,7 +59,8 @@ TEST(CThread, JoinOfANeverStartedThreadReturnsAtOnce) {
 TEST(CThread, RunsItsProcedureAndKeepsTheExitCode) {
   CThread t;
   static int seen = 0;
-  ASSERT_TRUE(t.Start([](void* arg) { seen = *static_cast<int*>(arg); return 7; }, new int(5)));
+  static int five = 5;
+  ASSERT_TRUE(t.Start([](void* arg) { seen = *static_cast<int*>(arg); return 7; }, &five));
   t.Join();
   EXPECT_EQ(seen, 5);
   EXPECT_EQ(t.ExitCode(), 7);
