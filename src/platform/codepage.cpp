@@ -1,7 +1,9 @@
 #include "platform/codepage.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
@@ -109,53 +111,140 @@ int CodePageForEncodingName(std::string_view name, bool withAliases) {
   return 0;
 }
 
+namespace {
+
+// ICU's ibm-943_P15A-2003 is Windows' code page 932 except for single bytes: IBM swaps three
+// control codes (byte 0x1A is U+001C, 0x1C is U+007F, 0x7F is U+001A) and leaves 0x80, 0xA0 and
+// 0xFD..0xFF unmapped where Windows maps them to U+0080 and U+F8F0..U+F8F3. These fix-ups make it
+// Windows' table (checked against Perl's Encode cp932, which is built from Microsoft's table).
+struct ByteMapping {
+  unsigned char byte;
+  char16_t unit;
+};
+constexpr ByteMapping kCp932Extra[] = {{0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+
+// ICU's unit for a control code of the Windows table, and back: a permutation of three.
+char16_t Cp932ControlToIcu(char16_t c) {
+  return c == 0x1A ? 0x1C : c == 0x1C ? 0x7F : c == 0x7F ? 0x1A : c;
+}
+char16_t Cp932ControlFromIcu(char16_t c) {
+  return c == 0x1C ? 0x1A : c == 0x7F ? 0x1C : c == 0x1A ? 0x7F : c;
+}
+
+// Bytes that don't decode become U+FFFD (ICU would give U+001A for some single bytes).
+void ToUnicodeSubstitute(const void* context, UConverterToUnicodeArgs* args, const char* units, int32_t length,
+                         UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;
+  char16_t c = u'\uFFFD';
+  if (context != nullptr && length == 1)  // code page 932
+    for (const ByteMapping& m : kCp932Extra)
+      if (static_cast<unsigned char>(units[0]) == m.byte) c = m.unit;
+  *err = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &c, 1, 0, err);
+}
+
+// Characters that don't encode become the substitute '?', every one of them (ICU's own callback
+// would drop default-ignorable characters silently).
+struct FromUnicodeContext {
+  bool cp932 = false;
+  bool substituted = false;
+};
+void FromUnicodeSubstitute(const void* context, UConverterFromUnicodeArgs* args, const UChar* units, int32_t length,
+                           UChar32 cp, UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;
+  auto* ctx = const_cast<FromUnicodeContext*>(static_cast<const FromUnicodeContext*>(context));
+  *err = U_ZERO_ERROR;
+  if (ctx->cp932 && reason == UCNV_UNASSIGNED)
+    for (const ByteMapping& m : kCp932Extra)
+      if (cp == m.unit) {
+        const char b = static_cast<char>(m.byte);
+        ucnv_cbFromUWriteBytes(args, &b, 1, 0, err);
+        return;
+      }
+  ctx->substituted = true;
+  ucnv_cbFromUWriteSub(args, 0, err);
+}
+
+// ICU takes at most 2^31 - 1 bytes or 2^30 - 1 units per call; longer texts go in pieces.
+constexpr size_t kMaxPiece = size_t{1} << 29;
+
+int ResolveCodePage(int codePage) {
+  const int cp = codePage == 0 ? SystemCodePage() : codePage;
+  return IsKnownCodePage(cp) ? cp : 1252;
+}
+
+}  // namespace
+
 std::u16string DecodeCodePage(int codePage, std::string_view bytes) {
   if (bytes.empty()) return {};
-  if (codePage == kCodePageUtf8 || (codePage == 0 && SystemCodePage() == kCodePageUtf8)) return Utf8ToUtf16(bytes);
-  Converter c = OpenConverter(codePage);
+  const int cp = ResolveCodePage(codePage);
+  if (cp == kCodePageUtf8) return Utf8ToUtf16(bytes);
+  Converter c = OpenConverter(cp);
   if (!c) return Utf8ToUtf16(bytes);
-  // Every code page here yields at most one UTF-16 unit per byte.
-  std::u16string out(bytes.size(), u'\0');
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t n = ucnv_toUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                  static_cast<int32_t>(bytes.size()), &err);
-  if (err == U_BUFFER_OVERFLOW_ERROR) {
-    out.resize(static_cast<size_t>(n));
+  ucnv_setToUCallBack(c.get(), ToUnicodeSubstitute, cp == 932 ? &kCp932Extra : nullptr, nullptr, nullptr, &err);
+  // Every code page here yields at most one UTF-16 unit per byte; grow anyway should one not.
+  std::u16string out(bytes.size(), u'\0');
+  size_t done = 0;
+  const char* src = bytes.data();
+  const char* const end = bytes.data() + bytes.size();
+  while (true) {
+    if (done == out.size()) out.resize(out.size() + out.size() / 2 + 16);
+    const char* pieceEnd = static_cast<size_t>(end - src) > kMaxPiece ? src + kMaxPiece : end;
+    const bool flush = pieceEnd == end;
+    UChar* target = out.data() + done;
+    UChar* const targetEnd = out.data() + std::min(out.size(), done + kMaxPiece);
     err = U_ZERO_ERROR;
-    ucnv_toUChars(c.get(), out.data(), n, bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+    ucnv_toUnicode(c.get(), &target, targetEnd, &src, pieceEnd, nullptr, flush, &err);
+    done = static_cast<size_t>(target - out.data());
+    if (err == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(err)) return {};
+    if (flush && src == end) break;
   }
-  if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING) return {};
-  out.resize(static_cast<size_t>(n));
+  out.resize(done);
+  if (cp == 932)
+    for (char16_t& u : out)
+      if (u < 0x80) u = Cp932ControlFromIcu(u);
   return out;
 }
 
 std::string EncodeCodePage(int codePage, std::u16string_view text, bool* lossy) {
   if (lossy) *lossy = false;
   if (text.empty()) return {};
-  if (codePage == kCodePageUtf8 || (codePage == 0 && SystemCodePage() == kCodePageUtf8)) return Utf16ToUtf8(text);
-  Converter c = OpenConverter(codePage);
+  const int cp = ResolveCodePage(codePage);
+  if (cp == kCodePageUtf8) return Utf16ToUtf8(text);
+  Converter c = OpenConverter(cp);
   if (!c) return Utf16ToUtf8(text);
+  std::u16string mapped;
+  if (cp == 932 && text.find_first_of(u"\x1A\x1C\x7F") != std::u16string_view::npos) {
+    mapped.assign(text);
+    for (char16_t& u : mapped) u = Cp932ControlToIcu(u);
+    text = mapped;
+  }
   UErrorCode err = U_ZERO_ERROR;
   ucnv_setSubstChars(c.get(), "?", 1, &err);
-  struct Context { bool substituted = false; };
-  Context ctx;
-  // Note every substitution so callers can tell the text did not survive whole.
-  UConverterFromUCallback oldCb;
-  const void* oldCtx;
-  ucnv_setFromUCallBack(
-      c.get(),
-      [](const void* context, UConverterFromUnicodeArgs* args, const UChar* units, int32_t length, UChar32 cp,
-         UConverterCallbackReason reason, UErrorCode* status) {
-        if (reason <= UCNV_IRREGULAR) const_cast<Context*>(static_cast<const Context*>(context))->substituted = true;
-        UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, cp, reason, status);
-      },
-      &ctx, &oldCb, &oldCtx, &err);
-  std::string out(text.size() * static_cast<size_t>(ucnv_getMaxCharSize(c.get())) + 1, '\0');
+  FromUnicodeContext ctx;
+  ctx.cp932 = cp == 932;
   err = U_ZERO_ERROR;
-  const int32_t n = ucnv_fromUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                    static_cast<int32_t>(text.size()), &err);
-  if (U_FAILURE(err)) return {};
-  out.resize(static_cast<size_t>(n));
+  ucnv_setFromUCallBack(c.get(), FromUnicodeSubstitute, &ctx, nullptr, nullptr, &err);
+  std::string out(text.size() * static_cast<size_t>(ucnv_getMaxCharSize(c.get())), '\0');
+  size_t done = 0;
+  const UChar* src = text.data();
+  const UChar* const end = text.data() + text.size();
+  while (true) {
+    if (done == out.size()) out.resize(out.size() + out.size() / 2 + 16);
+    const UChar* pieceEnd = static_cast<size_t>(end - src) > kMaxPiece ? src + kMaxPiece : end;
+    const bool flush = pieceEnd == end;
+    char* target = out.data() + done;
+    char* const targetEnd = out.data() + std::min(out.size(), done + kMaxPiece);
+    err = U_ZERO_ERROR;
+    ucnv_fromUnicode(c.get(), &target, targetEnd, &src, pieceEnd, nullptr, flush, &err);
+    done = static_cast<size_t>(target - out.data());
+    if (err == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(err)) return {};
+    if (flush && src == end) break;
+  }
+  out.resize(done);
   if (lossy) *lossy = ctx.substituted;
   return out;
 }

@@ -25,7 +25,9 @@ int CodePageForEncodingName(std::string_view name, bool withAliases);
 const char* IcuConverterName(int codePage);  // nullptr for an unknown code page
 
 // Code page 0 means the system code page. Bytes that don't decode become U+FFFD; characters that
-// don't encode become '?' (and set *lossy when given).
+// don't encode become '?', each of them (and set *lossy when given). Code page 932 follows Windows'
+// table where ICU's ibm-943 differs from it (the control codes 0x1A, 0x1C, 0x7F; the single bytes
+// 0x80, 0xA0, 0xFD..0xFF). Texts of any length (ICU's 2 GB limit per call does not apply).
 std::u16string DecodeCodePage(int codePage, std::string_view bytes);
 std::string EncodeCodePage(int codePage, std::u16string_view text, bool* lossy = nullptr);
 
