@@ -71,7 +71,7 @@ TEST(ConfigVerb, BadUsageAndFailuresHaveTheirExitCodes) {
   EXPECT_EQ(Cli("nosuchverb", &out), 2);
   EXPECT_EQ(Cli("config set S a b --ini '" + dir.File("missing/x.ini") + "'", &out), 1);
   EXPECT_NE(out.find("Write file FAILED."), std::string::npos) << out;
-  EXPECT_EQ(Cli("config set S a $'x\\ny' --ini '" + dir.File("x.ini") + "'", &out), 1);
+  EXPECT_EQ(Cli("config set S a \"$(printf 'x\\ny')\" --ini '" + dir.File("x.ini") + "'", &out), 1);
 }
 
 TEST(ErrorVerb, PrintsTheMessageOfACode) {
