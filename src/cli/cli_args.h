@@ -24,6 +24,8 @@ class CliArgs {
   bool Flag(const std::string& name) const;
   std::optional<std::string> Option(const std::string& name) const;  // the last one given
   std::vector<std::string> Options(const std::string& name) const;    // every one, in order
+  // Every option as given, in order (for verbs whose options are steps to run in turn).
+  const std::vector<std::pair<std::string, std::string>>& AllOptions() const { return options_; }
   // Reports options nobody asked about.
   void CheckAllUsed(const std::vector<std::string>& known) const;
 
