@@ -18,12 +18,13 @@ function(cadenzo_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
 endfunction()
 
-# cadenzo_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark binary.
+# cadenzo_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark binary whose main calls
+# cz::bench::RunWithRatios.
 function(cadenzo_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} cz_bench_support)
 endfunction()
 
 # cadenzo_fuzz(NAME SOURCE [DEPS ...]): a libFuzzer target; its seeds live in fuzz/corpus/NAME.

@@ -109,6 +109,13 @@ Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mod
   return kOk;
 }
 
+FileStamp StampOf(std::u16string_view path) {
+  struct stat st {};
+  if (::stat(NativePath(path).c_str(), &st) != 0) return {};
+  return {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size,
+          static_cast<int64_t>(st.st_ino)};
+}
+
 bool FileExists(std::u16string_view path) {
   struct stat st {};
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -19,6 +19,13 @@ Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit 
 // mode (before the umask); an existing one keeps its mode.
 Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mode = 0644);
 
+// Tells whether a file changed since it was last read: modification time, size and inode.
+struct FileStamp {
+  int64_t mtimeNs = -1, size = -1, inode = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(std::u16string_view path);  // all -1 when the file is missing
+
 bool FileExists(std::u16string_view path);       // a regular file
 bool FolderExists(std::u16string_view path);
 std::optional<uint64_t> FileSize(std::u16string_view path);

@@ -73,15 +73,8 @@ RegistryStore& RegistryStore::Instance() {
   return store;
 }
 
-RegistryStore::FileStamp RegistryStore::Stamp() const {
-  struct stat st {};
-  if (::stat(NativePath(path_).c_str(), &st) != 0) return {};
-  return {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size,
-          static_cast<int64_t>(st.st_ino)};
-}
-
 void RegistryStore::ReloadIfChanged() {
-  const FileStamp now = Stamp();
+  const FileStamp now = StampOf(path_);
   if (now == loaded_) return;
   keys_.clear();
   std::string text;
@@ -160,7 +153,7 @@ bool RegistryStore::Modify(const std::function<bool()>& change) {
   bool ok = change();
   if (ok) {
     ok = ReplaceFile(path_, Serialise(), 0600) == kOk;
-    loaded_ = Stamp();
+    loaded_ = StampOf(path_);
   }
   if (lockFd >= 0) ::close(lockFd);
   if (!ok) loaded_ = {};  // re-read the file next time rather than trust memory

@@ -11,6 +11,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/files.h"
+
 namespace cz {
 
 using RegistryValue = std::variant<int32_t, std::u16string>;
@@ -37,12 +39,6 @@ class RegistryStore {
     std::u16string path;
     std::map<std::u16string, Value> values;  // by folded name
   };
-  struct FileStamp {
-    int64_t mtimeNs = -1, size = -1, inode = -1;
-    bool operator==(const FileStamp&) const = default;
-  };
-
-  FileStamp Stamp() const;
   void ReloadIfChanged();
   void Parse(const std::string& text);
   std::string Serialise() const;

@@ -133,6 +133,33 @@ std::optional<std::u16string> ReadValue(std::u16string_view text, std::u16string
   return std::nullopt;
 }
 
+Index BuildIndex(std::u16string_view text) {
+  Index index;
+  std::unordered_map<std::u16string, std::u16string>* current = nullptr;
+  for (size_t pos = 0; pos < text.size(); pos = NextLine(text, pos)) {
+    const size_t first = SkipBlanks(text, pos);
+    const size_t end = LineEnd(text, first);
+    if (first < text.size() && text[first] == u'[') {
+      current = nullptr;
+      const size_t close = text.substr(0, end).find(u']', first);
+      if (close == std::u16string_view::npos) continue;
+      std::u16string_view name = text.substr(first + 1, close - first - 1);
+      while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+      while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+      if (auto [it, fresh] = index.try_emplace(FoldCase(name)); fresh) current = &it->second;
+      continue;
+    }
+    if (!current) continue;
+    const size_t eq = text.substr(0, end).find(u'=', first);
+    if (eq == std::u16string_view::npos) continue;
+    std::u16string_view key = text.substr(first, eq - first);
+    while (!key.empty() && IsBlank(key.back())) key.remove_suffix(1);
+    const size_t start = SkipBlanks(text, eq + 1);
+    current->try_emplace(FoldCase(key), text.substr(start, LineEnd(text, start) - start));
+  }
+  return index;
+}
+
 std::string WriteValue(std::string text, std::string_view section, std::string_view key, std::string_view value) {
   return Write<char>(std::move(text), section, key, value);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace cz::ini {
 
@@ -17,6 +18,11 @@ std::optional<std::u16string> ReadValue(std::u16string_view text, std::u16string
 std::string WriteValue(std::string text, std::string_view section, std::string_view key, std::string_view value);
 std::u16string WriteValue(std::u16string text, std::u16string_view section, std::u16string_view key,
                           std::u16string_view value);
+
+// Every value ReadValue can find, looked up in constant time: the first section of each name, the
+// first line of each key in it. Keys and sections are folded.
+using Index = std::unordered_map<std::u16string, std::unordered_map<std::u16string, std::u16string>>;
+Index BuildIndex(std::u16string_view text);
 
 // Every key=value line in file order, with the section it stands in.
 using EntrySink = std::function<void(std::u16string_view section, std::u16string_view key, std::u16string_view value)>;

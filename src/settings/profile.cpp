@@ -60,6 +60,8 @@ void CProfile::Close() {
   location_.clear();
   defaultSection_.clear();
   sections_.clear();
+  fileIndex_.clear();
+  indexedStamp_ = {};
 }
 
 // ---- INI ----
@@ -80,10 +82,15 @@ void CProfile::Cache(std::u16string_view section, std::u16string_view key, std::
 
 std::u16string CProfile::IniRead(std::u16string_view section, std::u16string_view key, std::u16string_view def) {
   if (auto cached = CachedValue(section, key)) return *cached;
-  std::string bytes;
-  std::optional<std::u16string> found;
-  if (ReadWholeFile(location_, bytes, kMaxIniFileSize) == kOk) found = ini::ReadValue(DecodeForeignText(bytes).text, section, key);
-  const std::u16string value = found ? *found : std::u16string(def);
+  if (const FileStamp stamp = StampOf(location_); !(stamp == indexedStamp_)) {
+    std::string bytes;
+    fileIndex_.clear();
+    if (ReadWholeFile(location_, bytes, kMaxIniFileSize) == kOk) fileIndex_ = ini::BuildIndex(DecodeForeignText(bytes).text);
+    indexedStamp_ = stamp;
+  }
+  std::u16string value(def);
+  if (auto s = fileIndex_.find(FoldCase(section)); s != fileIndex_.end())
+    if (auto v = s->second.find(FoldCase(key)); v != s->second.end()) value = v->second;
   Cache(section, key, value, false);
   return value;
 }

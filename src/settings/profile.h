@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace cz {
 
 class CProfile {
@@ -65,6 +67,9 @@ class CProfile {
   std::u16string location_;
   std::u16string defaultSection_;
   std::unordered_map<std::u16string, Section> sections_;  // by folded name
+  // The file's values, so that reading many keys reads the file once; rebuilt when it changes.
+  std::unordered_map<std::u16string, std::unordered_map<std::u16string, std::u16string>> fileIndex_;
+  FileStamp indexedStamp_;
 };
 
 // The program's own settings: the registry stand-in at "HKEY_LOCAL_MACHINE\Software\Cadenzo\"

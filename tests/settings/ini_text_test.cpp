@@ -51,7 +51,14 @@ TEST(IniRead, FindsTheValueOfTheFirstMatchingSection) {
       {u"None", u"Volume", std::nullopt},
       {u"Main", u"Vol", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(ini::ReadValue(text, c.section, c.key), c.value) << U8(c.key);
+  const ini::Index index = ini::BuildIndex(text);
+  for (const auto& c : cases) {
+    EXPECT_EQ(ini::ReadValue(text, c.section, c.key), c.value) << U8(c.key);
+    std::optional<std::u16string> indexed;
+    if (auto sec = index.find(FoldCase(c.section)); sec != index.end())
+      if (auto v = sec->second.find(FoldCase(c.key)); v != sec->second.end()) indexed = v->second;
+    EXPECT_EQ(indexed, c.value) << "index: " << U8(c.key);
+  }
 }
 
 TEST(IniReadAll, ListsEveryEntryInFileOrder) {

@@ -1,0 +1,1 @@
+cadenzo_fuzz(fuzz_ini SOURCES ini_fuzz.cpp DEPS cz_settings)
