@@ -1,0 +1,34 @@
+// cadenzo-cli lyrics convert: a lyrics file saved again in the format of OUT's extension.
+#include "cli/lyrics_cli.h"
+#include "cli/verbs.h"
+#include "platform/text.h"
+
+namespace cz::cli {
+namespace {
+
+int RunConvert(const CliArgs& args) {
+  std::vector<std::string> known = kLyricsLoadOptions;
+  known.push_back("--text-form");
+  args.CheckAllUsed(known);
+  const auto& words = args.Expect(2);
+  std::optional<int> textForm;
+  if (const auto form = args.Option("--text-form")) {
+    const int32_t v = ParseInt32(*form, "--text-form");
+    if (v < 0 || v > 2) throw UsageError{"--text-form is 0 (code page), 1 (UTF-16) or 2 (UTF-8)"};
+    textForm = v;
+  }
+  CKzData doc;
+  if (const Result r = OpenLyricsFile(doc, args, words[0]); r != kOk) return Fail(ResultText(r));
+  if (const Result r = doc.SaveAs(PathFromNative(words[1]), textForm.value_or(doc.TextForm())); r != kOk)
+    return Fail(ResultText(r));
+  return kExitOk;
+}
+
+const VerbRegistration kConvert{{"lyrics convert",
+                                 "lyrics convert IN OUT [--song-length MS] [--encoding NAME] [--text-form 0|1|2]",
+                                 "save a lyrics file as LRC, plain text or SNC, chosen by OUT's extension",
+                                 {},
+                                 RunConvert}};
+
+}  // namespace
+}  // namespace cz::cli
