@@ -72,7 +72,7 @@ void CLog::Start(const char16_t* name) {
   }
   if (!OpenFile()) return;
   const std::tm tm = LocalNow();
-  Log(5, __FILE__, __LINE__, u"Started Log : %s At %d-%d-%d %d:%d:%d. LOG STARTED:)", given, tm.tm_year + 1900,
+  Log(5, ModulePath(__FILE__), __LINE__, u"Started Log : %s At %d-%d-%d %d:%d:%d. LOG STARTED:)", given, tm.tm_year + 1900,
       tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
@@ -90,7 +90,7 @@ void CLog::LogArgs(int level, std::string_view sourceFile, int line, std::u16str
   const std::tm tm = LocalNow();
   std::u16string text;
   const FormatArg prefixArgs[] = {tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, sourceFile, line, level};
-  FormatTo(text, u"|T%d-%d %d:%d:%d|F%s|L%d|E%d|M", prefixArgs);
+  FormatTo(text, u"|T%d-%d %d:%d:%d|F./%s|L%d|E%d|M", prefixArgs);
   const size_t prefixLength = text.size();
   // The line and its terminating zero must fit the line buffer.
   if (!FormatTo(text, format, args) || text.size() >= kLogLineBuffer) {
@@ -110,7 +110,7 @@ void CLog::Write(const std::u16string& lineText) {
     retryOpen_ = false;
     if (OpenFile()) {
       const std::tm tm = LocalNow();
-      Log(5, __FILE__, __LINE__, u"Log File is NOT opened, Open it At %d-%d-%d %d:%d:%d. LOG STARTED:)\n",
+      Log(5, ModulePath(__FILE__), __LINE__, u"Log File is NOT opened, Open it At %d-%d-%d %d:%d:%d. LOG STARTED:)\n",
           tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     }
   }

@@ -31,6 +31,7 @@ class CLog {
   void Start(const char16_t* name);
   void Close();
 
+  // sourceFile: the module's path inside the source tree; the line shows it as "./" + path.
   template <class... A>
   void Log(int level, std::string_view sourceFile, int line, std::u16string_view format, const A&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
@@ -54,8 +55,17 @@ class CLog {
   Mutex lock_;
 };
 
+// The module's path inside the source tree ("src/..."), whether the compiler was handed an
+// absolute path or one relative to the build folder.
+constexpr std::string_view ModulePath(std::string_view file) {
+  for (std::string_view top : {"/src/", "/tests/", "/fuzz/", "/bench/"})
+    if (const size_t cut = file.rfind(top); cut != std::string_view::npos) return file.substr(cut + 1);
+  while (file.starts_with("../") || file.starts_with("./")) file.remove_prefix(file.find('/') + 1);
+  return file;
+}
+
 }  // namespace cz
 
 // The calling convention: level, this module, this line, a format and its values.
-#define CZ_LOG(level, ...) ::cz::CLog::Instance().Log((level), __FILE__, __LINE__, __VA_ARGS__)
+#define CZ_LOG(level, ...) ::cz::CLog::Instance().Log((level), ::cz::ModulePath(__FILE__), __LINE__, __VA_ARGS__)
 #define CZ_LOG_FAILURE(...) CZ_LOG(::cz::CLog::kLevelFailure, __VA_ARGS__)

@@ -185,12 +185,21 @@ std::mutex& TablesMutex() {
 }
 ResultTableNode* g_firstTable = nullptr;
 
-// The two built-in tables live from static initialisation to static destruction.
+void Append(ResultTableNode& node, const ResultEntry* table) {
+  std::lock_guard lock(TablesMutex());
+  node.table = table;
+  node.next = nullptr;
+  ResultTableNode** tail = &g_firstTable;
+  while (*tail) tail = &(*tail)->next;
+  *tail = &node;
+}
+
+// The two built-in tables come first, whoever registers or looks up first, and stay to the end.
 struct BuiltInTables {
   ResultTableNode general, server;
   BuiltInTables() {
-    RegisterResultTable(general, kGeneralTable);
-    RegisterResultTable(server, kServerTable);
+    Append(general, kGeneralTable);
+    Append(server, kServerTable);
   }
   ~BuiltInTables() {
     UnregisterResultTable(server);
@@ -206,12 +215,8 @@ std::u16string g_lastErrorText;
 }  // namespace
 
 void RegisterResultTable(ResultTableNode& node, const ResultEntry* table) {
-  std::lock_guard lock(TablesMutex());
-  node.table = table;
-  node.next = nullptr;
-  ResultTableNode** tail = &g_firstTable;
-  while (*tail) tail = &(*tail)->next;
-  *tail = &node;
+  EnsureBuiltInTables();
+  Append(node, table);
 }
 
 void UnregisterResultTable(ResultTableNode& node) {

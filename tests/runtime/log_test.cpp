@@ -38,13 +38,19 @@ TEST(Log, LineFormatAndStartLine) {
   CLog log;
   const std::u16string name = U16(dir.File("my.log"));
   log.Start(name.c_str());
-  log.Log(2, "./src/engine/decoder.cpp", 107, u"Open %s failed: %d", u"a.mp3", 3);
+  log.Log(2, "src/engine/decoder.cpp", 107, u"Open %s failed: %d", u"a.mp3", 3);
   const auto lines = Lines(ReadFileBytes(dir.File("my.log")));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\|T\d+-\d+ \d+:\d+:\d+\|F\./src/runtime/log\.cpp\|L\d+\|E5\|MStarted Log : .*my\.log At \d+-\d+-\d+ \d+:\d+:\d+\. LOG STARTED:\))")))
       << lines[0];
   EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\|T\d+-\d+ \d+:\d+:\d+\|F\./src/engine/decoder\.cpp\|L107\|E2\|MOpen a\.mp3 failed: 3)")))
       << lines[1];
+}
+
+TEST(Log, ModulePathIsRelativeToTheTree) {
+  EXPECT_EQ(ModulePath("/work/tree/src/lyrics/kz_data.cpp"), "src/lyrics/kz_data.cpp");
+  EXPECT_EQ(ModulePath("../../src/lyrics/kz_data.cpp"), "src/lyrics/kz_data.cpp");
+  EXPECT_EQ(ModulePath("./src/a.cpp"), "src/a.cpp");
 }
 
 TEST(Log, NamesResolveAgainstTheProgramFolder) {
@@ -78,7 +84,7 @@ TEST(Log, ReachingTheLimitStartsANewFile) {
   CLog log;
   const std::u16string name = U16(path);
   log.Start(name.c_str());  // appends the start line: now past the limit
-  log.Log(2, "./a.cpp", 1, u"first line of the new file");
+  log.Log(2, "a.cpp", 1, u"first line of the new file");
   const auto lines = Lines(ReadFileBytes(path));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("|Mfirst line of the new file"), std::string::npos);
@@ -89,8 +95,8 @@ TEST(Log, OverlongMessagesAndSilentLevel) {
   CLog log;
   const std::u16string name = U16(dir.File("log.txt"));
   log.Start(name.c_str());
-  log.Log(7, "./a.cpp", 1, u"never written");
-  log.Log(2, "./a.cpp", 2, u"%s", std::u16string(30000, u'm'));
+  log.Log(7, "a.cpp", 1, u"never written");
+  log.Log(2, "a.cpp", 2, u"%s", std::u16string(30000, u'm'));
   const auto lines = Lines(ReadFileBytes(dir.File("log.txt")));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[1].ends_with("|L2|E2|MInsufficient log buffer space!")) << lines[1];
@@ -100,14 +106,14 @@ TEST(Log, StartWithoutANameTurnsTheLogOff) {
   TempDir dir;
   CLog log;
   log.Start(nullptr);
-  log.Log(2, "./a.cpp", 1, u"dropped");
+  log.Log(2, "a.cpp", 1, u"dropped");
   EXPECT_EQ(ReadFileBytes(AppDir().empty() ? "" : U8(AppDir() + u"log.txt")).find("dropped"), std::string::npos);
 }
 
 TEST(Log, ALineBeforeStartOpensTheDefaultFileOnce) {
   DeleteFile(AppDir() + u"log.txt");
   CLog log;
-  log.Log(2, "./a.cpp", 9, u"early");
+  log.Log(2, "a.cpp", 9, u"early");
   const auto lines = Lines(ReadFileBytes(U8(AppDir() + u"log.txt")));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("|E5|MLog File is NOT opened, Open it At "), std::string::npos);
@@ -123,7 +129,7 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 40; ++i) log.Log(2, "./t.cpp", t, u"thread %d line %d", t, i);
+      for (int i = 0; i < 40; ++i) log.Log(2, "t.cpp", t, u"thread %d line %d", t, i);
     });
   for (auto& th : threads) th.join();
   const auto lines = Lines(ReadFileBytes(dir.File("log.txt")));
