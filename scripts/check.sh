@@ -21,7 +21,10 @@ bash scripts/build.sh asan
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE nosan)
 
 step "ThreadSanitizer (thread tests)"
-bash scripts/build.sh tsan
+# Only the test programs that hold tests labelled "threads" are built with ThreadSanitizer.
+thread_targets=$(cd build/release && ctest -L threads --show-only=json-v1 |
+  python3 -c 'import json, os, sys; print(" ".join(sorted({os.path.basename(t["command"][0]) for t in json.load(sys.stdin)["tests"]})))')
+bash scripts/build.sh tsan $thread_targets
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$(nproc)" --timeout 600 -L threads)
 
 step "fuzz targets, ${fuzz_seconds}s each"
