@@ -1,0 +1,66 @@
+// cadenzo-cli decode: plays a song through the engine into a WAV recording, as fast as it goes.
+#include <cstdio>
+
+#include "cli/verbs.h"
+#include "engine/core/engine.h"
+#include "engine/core/playback_watcher.h"
+#include "engine/engine_result.h"
+#include "platform/text.h"
+
+namespace cz::cli {
+namespace {
+
+using namespace cz::engine;
+
+int RunDecode(const CliArgs& args) {
+  args.CheckAllUsed({"--start", "--output"});
+  // "-o OUT" is written the short way; the word parser sees it as two positional words.
+  std::vector<std::string> words = args.Positional();
+  std::optional<std::string> out = args.Option("--output");
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != "-o") continue;
+    if (i + 1 >= words.size()) throw UsageError{"-o needs a file"};
+    out = words[i + 1];
+    words.erase(words.begin() + static_cast<ptrdiff_t>(i), words.begin() + static_cast<ptrdiff_t>(i) + 2);
+    break;
+  }
+  if (words.size() != 1) throw UsageError{"expected one FILE"};
+  if (!out || out->empty()) throw UsageError{"expected -o OUT.wav"};
+  int64_t startMs = 0;
+  if (const auto start = args.Option("--start")) {
+    startMs = ParseInteger(*start, "MS");
+    if (startMs < 0) throw UsageError{"MS can't be negative: " + *start};
+  }
+  const std::u16string song = PathFromNative(words[0]);
+  const std::u16string recording = PathFromNative(*out);
+
+  if (std::FILE* f = std::fopen(out->c_str(), "wb")) {
+    std::fclose(f);
+  } else {
+    return Fail("can't write " + *out);
+  }
+  EngineOptions options;
+  options.makeDevice = [recording] { return MakeWaveOutDevice(u"wav:" + recording); };
+  Ref<CVAradov> engine(new CVAradov(std::move(options)));
+  engine->Init();
+  Ref<CPlaybackWatcher> watcher(new CPlaybackWatcher(engine.get()));
+  engine->AddEventSink(watcher.get());
+  const Result r = engine->PlayFile(song, startMs);
+  if (r == kOk) watcher->WaitStopped();
+  engine->RemoveEventSink(watcher.get());
+  engine.Reset();  // closes the recording
+  if (r != kOk) {
+    std::remove(out->c_str());
+    return Fail(words[0] + ": " + Utf16ToUtf8(DescribeEngineResult(r)));
+  }
+  return kExitOk;
+}
+
+const VerbRegistration kDecode{{"decode",
+                                "decode FILE -o OUT.wav [--start MS]",
+                                "play a song through the engine into a WAV file, as fast as possible",
+                                {},
+                                RunDecode}};
+
+}  // namespace
+}  // namespace cz::cli

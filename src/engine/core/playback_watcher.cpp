@@ -1,0 +1,27 @@
+#include "engine/core/playback_watcher.h"
+
+namespace cz::engine {
+
+bool CPlaybackWatcher::WaitStopped(uint32_t timeoutMs) {
+  for (;;) {
+    if (!stopped_.Wait(timeoutMs)) return false;
+    if (engine_->GetState() == kStateStopped) return true;
+    stopped_.Reset();
+  }
+}
+
+void CPlaybackWatcher::OnStateChanged(int32_t state) {
+  if (state == kStateStopped) {
+    lastDecoder_.Reset();
+    stopped_.Set();
+    return;
+  }
+  stopped_.Reset();
+  if (state != kStatePlaying) return;
+  Ref<IMediaDecode> decoder = engine_->GetDecoder();
+  if (!decoder || decoder == lastDecoder_) return;  // a resume, or the same song reported again
+  lastDecoder_ = decoder;
+  if (onStart_) onStart_(engine_->GetCurrentIndex());
+}
+
+}  // namespace cz::engine

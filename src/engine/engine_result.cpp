@@ -1,0 +1,19 @@
+#include "engine/engine_result.h"
+
+namespace cz::engine {
+
+std::u16string DescribeEngineResult(Result code) {
+  switch (code) {
+    case kOutputNotSupported: return u"The sound device does not support this.";
+    case kInfoReadOnly: return u"The media information value is read-only.";
+    case kOpenInputFailed: return u"The file can't be opened.";
+    case kInputSeekFailed: return u"The file can't be positioned.";
+    case kNoDecoder: return u"Nothing is playing.";
+    case kWriteBlockFailed: return u"The sound device refused a block.";
+    case kNoMoreSongs: return u"There is no next or previous song.";
+    case kPlaylistEmpty: return u"The playlist is empty.";
+    default: return ResultText(code);
+  }
+}
+
+}  // namespace cz::engine

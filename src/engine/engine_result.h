@@ -1,0 +1,21 @@
+// The engine's own result codes; they have no texts in the user's tables.
+#pragma once
+#include <string>
+
+#include "runtime/result.h"
+
+namespace cz::engine {
+
+inline constexpr Result kOutputNotSupported = 2006;
+inline constexpr Result kInfoReadOnly = 2007;
+inline constexpr Result kOpenInputFailed = 2008;
+inline constexpr Result kInputSeekFailed = 2009;
+inline constexpr Result kNoDecoder = 2012;
+inline constexpr Result kWriteBlockFailed = 2015;
+inline constexpr Result kNoMoreSongs = 2022;
+inline constexpr Result kPlaylistEmpty = 2023;
+
+// A message for tools and logs: the engine's codes in words, the others by ResultText.
+std::u16string DescribeEngineResult(Result code);
+
+}  // namespace cz::engine

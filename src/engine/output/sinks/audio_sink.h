@@ -1,0 +1,36 @@
+// Where the wave device's sound goes. Every call but Open and Close comes from the device's own
+// thread.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/output/pcm_format.h"
+#include "runtime/result.h"
+
+namespace cz::engine {
+
+class IAudioSink {
+ public:
+  virtual ~IAudioSink() = default;
+  virtual Result Open(const PcmFormat& format) = 0;
+  virtual void Close() = 0;
+  // Blocks while the sink holds as much as it buffers.
+  virtual Result Write(const uint8_t* data, uint32_t frames) = 0;
+  // Frames written since Open or Drop that have been heard.
+  virtual uint64_t HeardFrames() = 0;
+  // Sleeps until more is heard, at most ms.
+  virtual void WaitHeard(uint32_t ms) = 0;
+  virtual void SetPaused(bool paused) = 0;
+  // Forgets what is buffered; the counts restart at 0.
+  virtual void Drop() = 0;
+  // False for a recorder: it keeps the blocks as they arrive, before the device's levels.
+  virtual bool HearsLevels() const { return true; }
+  virtual std::u16string Name() const = 0;
+};
+
+std::unique_ptr<IAudioSink> MakeNullSink(uint32_t speed);  // 0: as fast as possible
+std::unique_ptr<IAudioSink> MakeWavRecorderSink(std::u16string path);
+std::unique_ptr<IAudioSink> MakeAlsaSink(std::string device);
+
+}  // namespace cz::engine

@@ -1,0 +1,218 @@
+#include "engine/output/wave_out.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/output/pcm_ramp.h"
+#include "platform/text.h"
+#include "runtime/log.h"
+
+namespace cz::engine {
+
+CWaveOut::CWaveOut(std::unique_ptr<IAudioSink> sink, bool fallBackToNull)
+    : sink_(std::move(sink)), fallBackToNull_(fallBackToNull) {}
+
+CWaveOut::~CWaveOut() { Close(); }
+
+Result CWaveOut::Open(const PcmFormat& format, DoneCallback done) {
+  Close();
+  if (format.BlockAlign() == 0 || format.sampleRate == 0) return kFailed;
+  if (sink_->Open(format) != kOk) {
+    if (!fallBackToNull_) return kFailed;
+    const std::u16string message = u"The sound device " + sink_->Name() + u" can't be opened; playing silently.";
+    CZ_LOG_FAILURE(u"%s", message);
+    std::fprintf(stderr, "cadenzo: %s\n", Utf16ToUtf8(message).c_str());
+    sink_ = MakeNullSink(1);
+    if (sink_->Open(format) != kOk) return kFailed;
+  }
+  {
+    std::lock_guard lk(m_);
+    format_ = format;
+    done_ = std::move(done);
+    quit_ = paused_ = sinkPaused_ = false;
+    sinkFrames_ = heard_ = 0;
+    written_ = offset_ = 0;
+    // Pieces of about 20 ms keep pause, reset and the position prompt.
+    piece_.resize(std::max<size_t>(256, format.sampleRate / 50) * format.BlockAlign());
+    running_ = true;
+  }
+  thread_ = std::make_unique<CThread>();
+  if (!thread_->Start([this] {
+        Run();
+        return 0;
+      })) {
+    running_ = false;
+    sink_->Close();
+    return kFailed;
+  }
+  return kOk;
+}
+
+void CWaveOut::Close() {
+  {
+    std::lock_guard lk(m_);
+    if (!running_) return;
+    quit_ = true;
+  }
+  cv_.notify_all();
+  thread_->Join();
+  std::deque<WaveHeader*> left;
+  {
+    std::lock_guard lk(m_);
+    running_ = false;
+    left.swap(queue_);
+    ends_.clear();
+  }
+  for (WaveHeader* h : left) {
+    h->flags |= WaveHeader::kDone;
+    done_(h);
+  }
+  sink_->Close();
+}
+
+Result CWaveOut::Write(WaveHeader* header) {
+  {
+    std::lock_guard lk(m_);
+    if (!running_) return kFailed;
+    header->flags &= ~WaveHeader::kDone;
+    queue_.push_back(header);
+  }
+  cv_.notify_all();
+  return kOk;
+}
+
+Result CWaveOut::Pause() {
+  {
+    std::lock_guard lk(m_);
+    paused_ = true;
+  }
+  cv_.notify_all();
+  return kOk;
+}
+
+Result CWaveOut::Restart() {
+  {
+    std::lock_guard lk(m_);
+    paused_ = false;
+  }
+  cv_.notify_all();
+  return kOk;
+}
+
+Result CWaveOut::Reset() {
+  std::unique_lock lk(m_);
+  if (!running_) return kFailed;
+  const uint64_t target = ++resetsAsked_;
+  cv_.notify_all();
+  cv_.wait(lk, [&] { return resetsDone_ >= target || !running_; });
+  return kOk;
+}
+
+bool CWaveOut::GetPosition(uint64_t& bytes) {
+  std::lock_guard lk(m_);
+  if (!running_) return false;
+  bytes = heard_ * format_.BlockAlign();
+  return true;
+}
+
+Result CWaveOut::SetVolume(uint32_t levels) {
+  std::lock_guard lk(m_);
+  levels_ = levels;
+  return kOk;
+}
+
+void CWaveOut::EditQueued(const std::function<void()>& edit) {
+  std::lock_guard lk(m_);
+  edit();
+}
+
+void CWaveOut::Run() {
+  std::unique_lock lk(m_);
+  while (!quit_) {
+    if (resetsDone_ < resetsAsked_) {
+      DoReset(lk);
+      continue;
+    }
+    if (paused_ != sinkPaused_) {
+      sinkPaused_ = paused_;
+      lk.unlock();
+      sink_->SetPaused(sinkPaused_);
+      lk.lock();
+      continue;
+    }
+    heard_ = std::max(heard_, sink_->HeardFrames());
+    if (CompleteHeard(lk)) continue;
+    if (paused_) {
+      cv_.wait(lk);
+    } else if (written_ < queue_.size()) {
+      WriteNextPiece(lk);
+    } else if (!queue_.empty()) {
+      lk.unlock();
+      sink_->WaitHeard(20);
+      lk.lock();
+    } else {
+      cv_.wait(lk);
+    }
+  }
+}
+
+// Returns the first header if the sink has played it; true when one completed.
+bool CWaveOut::CompleteHeard(std::unique_lock<std::mutex>& lk) {
+  if (ends_.empty() || ends_.front() > heard_) return false;
+  WaveHeader* h = queue_.front();
+  queue_.pop_front();
+  ends_.pop_front();
+  --written_;
+  h->flags |= WaveHeader::kDone;
+  lk.unlock();
+  done_(h);
+  lk.lock();
+  return true;
+}
+
+void CWaveOut::WriteNextPiece(std::unique_lock<std::mutex>& lk) {
+  WaveHeader* h = queue_[written_];
+  const uint32_t align = format_.BlockAlign();
+  const uint32_t frames = static_cast<uint32_t>(std::min<size_t>((h->length - offset_) / align, piece_.size() / align));
+  if (frames > 0) {
+    const size_t bytes = size_t(frames) * align;
+    std::memcpy(piece_.data(), h->data + offset_, bytes);
+    if (sink_->HearsLevels()) ScaleLevels(piece_.data(), bytes, format_, levels_ & 0xFFFF, levels_ >> 16);
+    const uint64_t resets = resetsAsked_;
+    lk.unlock();
+    const Result r = sink_->Write(piece_.data(), frames);
+    lk.lock();
+    if (resets != resetsAsked_) return;  // what was written is dropped with the rest
+    if (r != kOk) CZ_LOG_FAILURE(u"The sound device %s failed to play a block.", sink_->Name());
+    sinkFrames_ += frames;
+    offset_ += static_cast<uint32_t>(bytes);
+  }
+  if (h->length - offset_ < align) {  // a trailing partial frame is not played
+    ends_.push_back(sinkFrames_);
+    ++written_;
+    offset_ = 0;
+  }
+}
+
+void CWaveOut::DoReset(std::unique_lock<std::mutex>& lk) {
+  const uint64_t target = resetsAsked_;
+  lk.unlock();
+  sink_->Drop();
+  lk.lock();
+  std::deque<WaveHeader*> dropped;
+  dropped.swap(queue_);
+  ends_.clear();
+  written_ = offset_ = 0;
+  sinkFrames_ = heard_ = 0;
+  lk.unlock();
+  for (WaveHeader* h : dropped) {
+    h->flags |= WaveHeader::kDone;
+    done_(h);
+  }
+  lk.lock();
+  resetsDone_ = target;
+  cv_.notify_all();
+}
+
+}  // namespace cz::engine
