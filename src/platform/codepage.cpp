@@ -253,10 +253,7 @@ DecodedText DecodeForeignText(std::string_view bytes) {
   DecodedText d;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     d.form = DecodedText::Form::Utf16Bom;
-    d.text.resize((bytes.size() - 2) / 2);
-    for (size_t i = 0; i < d.text.size(); ++i)
-      d.text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                        (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+    d.text = Utf16FromLittleEndian(bytes.substr(2));
     return d;
   }
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -278,11 +275,7 @@ std::string EncodeInForm(std::u16string_view text, DecodedText::Form form, int c
   switch (form) {
     case DecodedText::Form::Utf16Bom: {
       std::string out("\xFF\xFE");
-      out.reserve(2 + text.size() * 2);
-      for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-      }
+      AppendUtf16LittleEndian(out, text);
       return out;
     }
     case DecodedText::Form::Utf8Bom: return "\xEF\xBB\xBF" + Utf16ToUtf8(text);

@@ -95,6 +95,22 @@ std::string Utf16ToUtf8(std::u16string_view utf16) { return ToUtf8(utf16, false)
 std::u16string PathFromNative(std::string_view bytes) { return FromUtf8(bytes, true); }
 std::string NativePath(std::u16string_view path) { return ToUtf8(path, true); }
 
+std::u16string Utf16FromLittleEndian(std::string_view bytes) {
+  std::u16string out(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  return out;
+}
+
+void AppendUtf16LittleEndian(std::string& out, std::u16string_view text) {
+  out.reserve(out.size() + text.size() * 2);
+  for (char16_t c : text) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {

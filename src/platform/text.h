@@ -15,6 +15,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::u16string PathFromNative(std::string_view bytes);
 std::string NativePath(std::u16string_view path);
 
+// UTF-16 little-endian bytes (no mark) to units, an odd last byte dropped; and units onto bytes.
+std::u16string Utf16FromLittleEndian(std::string_view bytes);
+void AppendUtf16LittleEndian(std::string& out, std::u16string_view text);
+
 bool IsValidUtf8(std::string_view bytes);
 bool IsAscii(std::string_view bytes);
 

@@ -55,3 +55,19 @@ TEST(Text, ParseLeadingIntLikeSettingsRead) {
 
 }  // namespace
 }  // namespace cz
+
+namespace cz {
+namespace {
+
+TEST(Utf16LittleEndian, BytesToUnitsAndBack) {
+  const std::string bytes("\x41\x00\x16\x04\x3D\xD8\x00\xDE\x7F", 9);  // A, Ж, a surrogate pair, odd byte
+  const std::u16string text = Utf16FromLittleEndian(bytes);
+  EXPECT_EQ(text, u"AЖ😀");
+  std::string out("x");
+  AppendUtf16LittleEndian(out, text);
+  EXPECT_EQ(out, "x" + bytes.substr(0, 8));
+  EXPECT_EQ(Utf16FromLittleEndian(std::string_view()), u"");
+}
+
+}  // namespace
+}  // namespace cz
