@@ -1,0 +1,1 @@
+cadenzo_fuzz(fuzz_encoding_detect SOURCES encoding_detect_fuzz.cpp DEPS cz_lyrics)
