@@ -1,6 +1,7 @@
 #include "xml/simple_xml.h"
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace cz {
 
@@ -29,15 +30,8 @@ bool CSimpleXML::LoadFile(std::u16string_view path) {
 }
 
 bool CSimpleXML::LoadBuffer(std::string_view bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
-    // Little-endian units, copied so that alignment and byte order never matter.
-    const size_t n = (bytes.size() - 2) / 2;
-    std::u16string text(n, u'\0');
-    for (size_t i = 0; i < n; ++i)
-      text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                      (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
-    return LoadText(text);
-  }
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+    return LoadText(Utf16FromLittleEndian(bytes.substr(2)));
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
     return Load(bytes.data() + 3, bytes.size() - 3, true);
   return Load(bytes.data(), bytes.size(), false);

@@ -20,14 +20,8 @@ void CXMLWriter::Begin(bool writeHeader) {
 }
 
 void CXMLWriter::Write(std::u16string_view text) {
-  if (codePage_ == kCodePageUtf16) {
-    for (char16_t c : text) {
-      out_.push_back(static_cast<char>(c & 0xFF));
-      out_.push_back(static_cast<char>(c >> 8));
-    }
-    return;
-  }
-  out_ += EncodeCodePage(codePage_, text);
+  if (codePage_ == kCodePageUtf16) AppendUtf16LittleEndian(out_, text);
+  else out_ += EncodeCodePage(codePage_, text);
 }
 
 // Peers read the layout as it always was: one space at depth 0, two per level below it.

@@ -8,18 +8,12 @@
 #include "platform/text.h"
 #include "test_support.h"
 #include "xml/simple_xml.h"
+#include "xml_test_documents.h"
 
 namespace cz {
 namespace {
 
-std::string Utf16Le(std::string_view ascii) {
-  std::string out("\xFF\xFE");
-  for (char16_t c : Utf8ToUtf16(ascii)) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-  return out;
-}
+std::string Utf16Le(std::string_view ascii) { return test::Utf16LeWithMark(Utf8ToUtf16(ascii)); }
 
 struct AcceptCase {
   const char* what;

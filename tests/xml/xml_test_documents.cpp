@@ -74,10 +74,7 @@ std::u16string CanonicalByLibxml2(std::string_view bytes, bool skipBlankText) {
 
 std::string Utf16LeWithMark(std::u16string_view text) {
   std::string out("\xFF\xFE");
-  for (char16_t c : text) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
+  AppendUtf16LittleEndian(out, text);
   return out;
 }
 
