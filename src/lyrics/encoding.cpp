@@ -123,20 +123,11 @@ std::string RecodeToUtf8(std::string_view bytes, int id) { return Utf16ToUtf8(By
 
 std::string CopyBytes(std::string_view bytes) { return std::string(bytes.substr(0, bytes.find('\0'))); }
 
-std::u16string Utf16LeToWide(std::string_view bytes) {
-  std::u16string out(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  return out;
-}
+std::u16string Utf16LeToWide(std::string_view bytes) { return Utf16FromLittleEndian(bytes); }
 
 std::string WideToUtf16Le(std::u16string_view text) {
-  std::string out(text.size() * 2, '\0');
-  for (size_t i = 0; i < text.size(); ++i) {
-    out[2 * i] = static_cast<char>(text[i] & 0xFF);
-    out[2 * i + 1] = static_cast<char>(text[i] >> 8);
-  }
+  std::string out;
+  AppendUtf16LittleEndian(out, text);
   return out;
 }
 
@@ -163,7 +154,7 @@ DecodedFileText DecodeFileText(std::string_view bytes, int id) {
   DecodedFileText d;
   switch (DetectBom(bytes)) {
     case kBomUtf16:
-      d.text = Utf16LeToWide(bytes.substr(2));
+      d.text = Utf16FromLittleEndian(bytes.substr(2));
       d.textForm = kTextFormUtf16;
       d.encodingId = kEncodingUnicode;
       return d;
@@ -175,7 +166,7 @@ DecodedFileText DecodeFileText(std::string_view bytes, int id) {
     default: break;
   }
   if (IsUnicodeEncoding(id)) {
-    d.text = Utf16LeToWide(bytes);
+    d.text = Utf16FromLittleEndian(bytes);
     d.textForm = kTextFormUtf16;
     d.encodingId = kEncodingUnicode;
     return d;
@@ -192,7 +183,11 @@ bool ReadWholeFileQuiet(std::u16string_view path, std::string& out, uint64_t lim
 std::string EncodeText(std::u16string_view text, int textForm, int id, bool* lossy) {
   if (lossy) *lossy = false;
   switch (textForm) {
-    case kTextFormUtf16: return "\xFF\xFE" + WideToUtf16Le(text);
+    case kTextFormUtf16: {
+      std::string out("\xFF\xFE");
+      AppendUtf16LittleEndian(out, text);
+      return out;
+    }
     case kTextFormUtf8: return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
     default: return WideToBytes(text, id, lossy);
   }
