@@ -185,13 +185,14 @@ template <class T>
 bool CSimpleXMLParserObj<T>::ParseBody(XMLNode& holder) {
   XMLNode* open = &holder;  // the innermost element whose end tag is still to come
   depth_ = 0;
+  items_ = 0;
   std::basic_string<T> raw;
   View name, value;
   for (;;) {
     // A start tag.
     SkipWhitespace();
     if (!Take(T('<')) || !TakeName(name)) return false;
-    if (depth_ + 1 > kMaxXmlDepth) return false;
+    if (depth_ + 1 > kMaxXmlDepth || ++items_ > kMaxXmlItems) return false;
     XMLNode* element = open->AppendChild(XMLNode::MakeElement(WidenAscii(name)));
     bool hasContent;
     if (Take(T(' '))) {
@@ -201,7 +202,7 @@ bool CSimpleXMLParserObj<T>::ParseBody(XMLNode& holder) {
         SkipWhitespace();
         if (!Take(T('='))) return false;
         SkipWhitespace();
-        if (!TakeQuoted(raw, value)) return false;
+        if (!TakeQuoted(raw, value) || ++items_ > kMaxXmlItems) return false;
         element->AddAttribute(WidenAscii(name), Widen(value));
         SkipWhitespace();
         if (Take2(T('/'), T('>'))) { hasContent = false; break; }
@@ -219,7 +220,7 @@ bool CSimpleXMLParserObj<T>::ParseBody(XMLNode& holder) {
     if (hasContent) {
       open = element;
       ++depth_;
-      if (!TakeText(raw, value)) return false;
+      if (!TakeText(raw, value) || ++items_ > kMaxXmlItems) return false;
       element->AppendChild(XMLNode::MakeText(Widen(value)));
       if (!Take2(T('<'), T('/'))) continue;  // a '<' follows: the first child
       closeOpen = true;

@@ -18,8 +18,10 @@ enum XMLResult : int32_t {
   kXmlSyntaxError = 5,    // anything else, including not exactly one root element
 };
 
-// Deeper documents are refused as syntax errors.
+// Deeper documents, and documents with more elements, texts and attributes together, are refused
+// as syntax errors: a tree costs far more memory than its text.
 constexpr int kMaxXmlDepth = 256;
+constexpr size_t kMaxXmlItems = 1000000;
 
 // The declaration's pseudo-attributes as written (empty when absent).
 struct XMLDeclaration {
@@ -69,6 +71,7 @@ class CSimpleXMLParserObj {
   int codePage_ = 0;          // 8-bit text: what names, values and texts are converted with
   bool asciiIdentity_ = true;  // ASCII bytes decode to themselves in codePage_
   int depth_ = 0;
+  size_t items_ = 0;
 };
 
 extern template class CSimpleXMLParserObj<char>;

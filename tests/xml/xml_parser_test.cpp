@@ -192,6 +192,20 @@ TEST(XmlReader, NestingDepthIsBounded) {
   EXPECT_FALSE(doc.LoadBuffer(nested(1000000)));
 }
 
+TEST(XmlReader, ElementsTextsAndAttributesTogetherAreBounded) {
+  // The root's text child and its element children are one item each, every attribute another.
+  auto document = [](size_t items) {
+    std::string s = DECL "<r>";
+    for (size_t i = 2; i + 1 < items; i += 2) s += "<m a=''/>";
+    if (items % 2 == 1) s += "<m/>";
+    return s + "</r>";
+  };
+  CSimpleXML doc;
+  EXPECT_TRUE(doc.LoadBuffer(document(kMaxXmlItems)));
+  EXPECT_FALSE(doc.LoadBuffer(document(kMaxXmlItems + 1)));
+  EXPECT_EQ(doc.LastResult(), kXmlSyntaxError);
+}
+
 TEST(XmlReader, EachLoadReplacesTheTreeAndAFailedLoadLeavesItEmpty) {
   CSimpleXML doc;
   ASSERT_TRUE(doc.LoadBuffer("<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>"));
