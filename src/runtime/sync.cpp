@@ -6,10 +6,17 @@
 
 namespace cz {
 
+namespace {
+// Set once this thread's list is destroyed: static destructors still lock mutexes at exit, after
+// the main thread's thread_local objects are gone. A plain bool outlives them.
+thread_local bool t_heldGone = false;
+}  // namespace
+
 // The mutexes this thread holds; released as abandoned when the thread ends.
 struct HeldMutexes {
   std::vector<Mutex*> list;
   ~HeldMutexes() {
+    t_heldGone = true;
     for (Mutex* m : list) m->Abandon();
   }
 };
@@ -27,6 +34,7 @@ bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, ui
 }  // namespace
 
 Mutex::~Mutex() {
+  if (t_heldGone) return;
   auto& l = t_held.list;
   l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
@@ -41,7 +49,7 @@ bool Mutex::Lock(uint32_t timeoutMs) {
   if (!WaitFor(cv_, lock, timeoutMs, [&] { return depth_ == 0; })) return false;
   owner_ = self;
   depth_ = 1;
-  t_held.list.push_back(this);
+  if (!t_heldGone) t_held.list.push_back(this);
   return true;
 }
 
@@ -50,8 +58,10 @@ void Mutex::Unlock() {
   if (owner_ != std::this_thread::get_id() || depth_ == 0) return;
   if (--depth_ == 0) {
     owner_ = {};
-    auto& l = t_held.list;
-    l.erase(std::find(l.begin(), l.end(), this));
+    if (!t_heldGone) {
+      auto& l = t_held.list;
+      l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    }
     lock.unlock();
     cv_.notify_one();
   }
