@@ -307,6 +307,7 @@ void CVAradov::Advance(uint64_t generation) {
   for (int32_t attempts = 0; Next() == kOk;) {
     if (PlayFrom(0) == kOk) break;
     if (++attempts >= count) break;
+    generation = Locked(playLock_, generation_);  // the failed attempt's own start moved it
     control.unlock();
     const bool go = WaitRetry();
     control.lock();

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Playback costs measured against sox in the same run:
+#  - a 5-minute WAV played into the instant null sink (CADENZO_AUDIO=null:0) against sox reading
+#    the same file to null (aim: at least as fast);
+#  - the CPU time of one minute of paced playback into the null sink (aim: under 1% of a core),
+#    beside the CPU sox needs to read that minute once.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cli=${CADENZO_CLI:-$top/build/release/src/cli/cadenzo-cli}
+command -v sox >/dev/null || { echo "engine_playback: sox is needed"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export CADENZO_HOME="$work/home"
+sox -n -r 44100 -c 2 -b 16 "$work/five.wav" synth 300 sine 440 sine 660 gain -3 2>/dev/null
+sox -n -r 44100 -c 2 -b 16 "$work/one.wav" synth 60 sine 440 2>/dev/null
+
+# Best wall time in ms of three runs of a command.
+best_ms() {
+  local best=
+  for _ in 1 2 3; do
+    local t0 t1
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    local ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+# User plus system CPU seconds of a command.
+cpu_s() {
+  local out
+  out=$( { TIMEFORMAT='%U %S'; time "$@" >/dev/null 2>&1; } 2>&1 )
+  awk '{printf "%.3f", $1 + $2}' <<<"$out"
+}
+
+ours=$(best_ms env CADENZO_AUDIO=null:0 "$cli" play "$work/five.wav")
+peer=$(best_ms sox "$work/five.wav" -n)
+awk -v o="$ours" -v p="$peer" 'BEGIN { printf "decode 5-minute WAV to instant null sink: cadenzo %d ms, sox %d ms, ratio ours/peer = %.2f (aim <= 1)\n", o, p, o / (p > 0 ? p : 1) }'
+
+ours=$(cpu_s env CADENZO_AUDIO=null "$cli" play "$work/one.wav")
+peer=$(cpu_s sox "$work/one.wav" -n)
+awk -v o="$ours" -v p="$peer" 'BEGIN { printf "one minute of paced playback: cadenzo %.3f s CPU = %.2f%% of a core (aim < 1%%); sox reading it once %.3f s, ratio ours/peer = %.2f\n", o, o * 100 / 60, p, o / (p > 0 ? p : 0.001) }'
