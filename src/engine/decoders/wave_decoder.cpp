@@ -1,4 +1,4 @@
-// CMDWave: 8- and 16-bit PCM from RIFF/WAVE files, one second per block.
+// CMDWave: 8- and 16-bit PCM from RIFF/WAVE files.
 #include <algorithm>
 
 #include "engine/decoders/pcm_decoders.h"
@@ -36,7 +36,12 @@ class CMDWave final : public CPcmStreamDecoder {
     lengthMs = header_.lengthMs;
     return kOk;
   }
-  size_t BlockBytes() const override { return header_.Format().BytesPerSecond(); }
+  // A quarter of a second: with at most a second queued, the next block is always waiting when
+  // one has played, so the device never runs dry between blocks.
+  size_t BlockBytes() const override {
+    const PcmFormat f = header_.Format();
+    return size_t(f.BlockAlign()) * std::max<uint32_t>(1, f.sampleRate / 4);
+  }
   size_t ReadBlock(IMediaInput& input, uint8_t* data, size_t capacity) override {
     const int64_t left = header_.dataSize - consumed_;
     if (left <= 0) return 0;
