@@ -28,16 +28,6 @@ int32_t DecodeUtf8(std::string_view s, size_t& i) {
   return cp;
 }
 
-void AppendUtf16(std::u16string& out, int32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
 void AppendUtf8(std::string& out, int32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -57,16 +47,30 @@ void AppendUtf8(std::string& out, int32_t cp) {
 }
 
 std::u16string FromUtf8(std::string_view s, bool escapeBytes) {
-  std::u16string out;
-  out.reserve(s.size());
+  // Never more units than bytes, so the text is written in place and cut to size at the end.
+  std::u16string out(s.size(), u'\0');
+  char16_t* p = out.data();
   size_t i = 0;
   while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      *p++ = b;
+      ++i;
+      continue;
+    }
     const size_t start = i;
-    const int32_t cp = DecodeUtf8(s, i);
-    if (cp >= 0) AppendUtf16(out, cp);
-    else if (escapeBytes) out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(s[start])));
-    else out.push_back(u'\uFFFD');
+    int32_t cp = DecodeUtf8(s, i);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      *p++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *p++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else if (cp >= 0) {
+      *p++ = static_cast<char16_t>(cp);
+    } else {
+      *p++ = escapeBytes ? static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(s[start])) : u'\uFFFD';
+    }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 
