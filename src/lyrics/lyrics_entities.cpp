@@ -24,7 +24,9 @@ bool MatchesNoCase(std::u16string_view s, size_t at, std::u16string_view name) {
 }  // namespace
 
 void DecodeLyricsEntities(std::u16string& text) {
-  if (text.find_first_of(u"&\t") == std::u16string::npos) return;
+  bool any = false;
+  for (char16_t c : text) any |= (c == u'&') | (c == u'\t');
+  if (!any) return;
   const std::u16string in = text;
   text.clear();
   size_t i = 0;

@@ -25,13 +25,27 @@ template <class S>
 size_t FindName(const S& text, size_t from, std::u16string_view name, bool lineStartOnly) {
   const size_t n = name.size();
   if (n == 0 || text.size() < n) return S::npos;
+  const auto matchesAt = [&](size_t i) {
+    for (size_t k = 0; k < n; ++k)
+      if (static_cast<char16_t>(FoldAscii(text[i + k])) != FoldAscii(name[k])) return false;
+    return true;
+  };
   const auto first = FoldAscii(name[0]);
-  for (size_t i = from; i + n <= text.size(); ++i) {
-    if (lineStartOnly && i > from && !IsLineEnd(static_cast<char16_t>(text[i - 1]))) continue;
-    if (static_cast<char16_t>(FoldAscii(text[i])) != first) continue;
-    size_t k = 1;
-    while (k < n && static_cast<char16_t>(FoldAscii(text[i + k])) == FoldAscii(name[k])) ++k;
-    if (k == n) return i;
+  const bool letter = first >= 'a' && first <= 'z';
+  size_t i = from;
+  while (i + n <= text.size()) {
+    if (lineStartOnly) {
+      if (matchesAt(i)) return i;
+      while (i < text.size() && !IsLineEnd(static_cast<char16_t>(text[i]))) ++i;
+      while (i < text.size() && IsLineEnd(static_cast<char16_t>(text[i]))) ++i;
+      continue;
+    }
+    if (!letter) {  // "[..." tags: jump from bracket to bracket
+      i = text.find(static_cast<typename S::value_type>(first), i);
+      if (i == S::npos || i + n > text.size()) return S::npos;
+    }
+    if (matchesAt(i)) return i;
+    ++i;
   }
   return S::npos;
 }

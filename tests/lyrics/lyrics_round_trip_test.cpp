@@ -128,5 +128,17 @@ TEST(LrcWriter, VirtualLinesAndUntimedPlacedLines) {
   EXPECT_EQ(text, u"[00:01.00]a\r\n\r\nplaced\r\n");
 }
 
+TEST(LrcWriter, NegativeTimesAreWrittenAsZeroAndValuesStayOnTheirLine) {
+  CKzData doc;
+  ASSERT_EQ(LoadLrc(doc, "[00:01.00]a"), kOk);
+  doc.SetTitle(u"two\r\nlines");
+  auto early = MakeLine(-1500, 0, u"early");
+  early->fragments.push_back({0, -700, 0, 0, u"word"});
+  doc.AppendLine(std::move(early));
+  std::u16string text;
+  doc.Serialize(text, kFormatLrc, true);
+  EXPECT_EQ(text, u"[ti:two  lines]\r\n[00:01.00]a\r\n[00:00.00]early<00:00.00>word\r\n");
+}
+
 }  // namespace
 }  // namespace cz::test
