@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <random>
 
 #include "platform/text.h"
@@ -84,7 +86,51 @@ Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit)
 }
 
 Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mode) {
-  const std::string target = NativePath(path);
+  const FilePiece piece{data};
+  return ReplaceFileSpliced(path, std::span(&piece, 1), mode);
+}
+
+namespace {
+
+// Copies length bytes from offset of in to the end of out, in the kernel where it can.
+bool CopyRange(int in, uint64_t offset, uint64_t length, int out) {
+  off_t from = static_cast<off_t>(offset);
+  while (length > 0) {
+    const ssize_t n = ::copy_file_range(in, &from, out, nullptr, std::min<uint64_t>(length, 1u << 30), 0);
+    if (n > 0) {
+      length -= static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return false;  // the file is shorter than the range
+    if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return false;
+    std::string buffer(std::min<uint64_t>(length, 1u << 20), '\0');
+    while (length > 0) {
+      const ssize_t r = ::pread(in, buffer.data(), std::min<uint64_t>(length, buffer.size()), from);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0 || !WriteAll(out, std::string_view(buffer.data(), static_cast<size_t>(r)))) return false;
+      from += r;
+      length -= static_cast<uint64_t>(r);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> pieces, unsigned mode) {
+  std::string target = NativePath(path);
+  // Through a link the file it points to is replaced; the link stays.
+  struct stat link {};
+  if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char resolved[PATH_MAX];
+    if (!::realpath(target.c_str(), resolved)) return kOpenFileFailed;
+    target = resolved;
+  }
+  bool needSource = false;
+  for (const auto& p : pieces) needSource |= p.sourceLength > 0;
+  Fd source(needSource ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+  if (needSource && source.get() < 0) return kOpenFileFailed;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return kOpenFileFailed;
@@ -94,7 +140,13 @@ Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mod
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (fd.get() < 0) return kOpenFileFailed;
   // An existing file keeps its mode even where the umask would narrow it.
-  if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), data) || ::fsync(fd.get()) != 0) {
+  bool ok = ::fchmod(fd.get(), mode) == 0;
+  for (const auto& p : pieces) {
+    if (!ok) break;
+    ok = p.sourceLength > 0 ? CopyRange(source.get(), p.sourceOffset, p.sourceLength, fd.get())
+                            : WriteAll(fd.get(), p.bytes);
+  }
+  if (!ok || ::fsync(fd.get()) != 0) {
     ::unlink(temp.c_str());
     return kWriteFileFailed;
   }
@@ -198,5 +250,14 @@ std::u16string ExtensionOf(std::u16string_view path) {
 }
 
 bool IsAbsolutePath(std::u16string_view path) { return !path.empty() && path[0] == u'/'; }
+
+std::u16string AbsolutePath(std::u16string_view path) {
+  if (path.empty() || IsAbsolutePath(path)) return std::u16string(path);
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return std::u16string(path);
+  std::u16string base = PathFromNative(cwd);
+  if (base.back() != u'/') base.push_back(u'/');
+  return base + std::u16string(path);
+}
 
 }  // namespace cz

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,17 @@ Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit 
 // renamed over the original, so a crash or a full disk leaves the old file whole. A new file gets
 // mode (before the umask); an existing one keeps its mode.
 Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mode = 0644);
+
+// One piece of a replacement: bytes from memory, or (sourceLength > 0) a range of the file being
+// replaced, copied without passing through memory.
+struct FilePiece {
+  std::string_view bytes;
+  uint64_t sourceOffset = 0;
+  uint64_t sourceLength = 0;
+};
+// ReplaceFile whose new content is the pieces in order: large files keep most of their bytes while
+// a part of them changes, and the old file stays whole until the new one is complete.
+Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> pieces, unsigned mode = 0644);
 
 // Tells whether a file changed since it was last read: modification time, size and inode.
 struct FileStamp {
@@ -50,5 +62,8 @@ std::u16string FolderOf(std::u16string_view path);
 std::u16string FileNameOf(std::u16string_view path);
 std::u16string ExtensionOf(std::u16string_view path);
 bool IsAbsolutePath(std::u16string_view path);
+// The path made absolute against the current folder ("." and ".." left as they are); an empty path
+// stays empty.
+std::u16string AbsolutePath(std::u16string_view path);
 
 }  // namespace cz
