@@ -9,6 +9,10 @@
 namespace cz::cli {
 namespace {
 
+void AppendInt(std::string& out, int64_t v) { out += std::to_string(v); }
+
+}  // namespace
+
 int EncodingIdFromName(const std::string& name) {
   const std::u16string wide = Utf8ToUtf16(name);
   if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
@@ -19,10 +23,6 @@ int EncodingIdFromName(const std::string& name) {
   }
   throw UsageError{"unknown encoding: " + name};
 }
-
-void AppendInt(std::string& out, int64_t v) { out += std::to_string(v); }
-
-}  // namespace
 
 int32_t ParseInt32(const std::string& text, const std::string& what) {
   const int64_t v = ParseInteger(text, what);

@@ -14,6 +14,8 @@ inline const std::vector<std::string> kLyricsLoadOptions = {"--song-length", "--
 // CKzData::OpenFile with --song-length and --encoding (a name, alias, display name or row id);
 // returns the result code.
 Result OpenLyricsFile(CKzData& doc, const CliArgs& args, const std::string& path);
+// --encoding's value: a name, alias, display name or row id; or a usage error.
+int EncodingIdFromName(const std::string& name);
 // A whole number that fits 32 bits, or a usage error naming what.
 int32_t ParseInt32(const std::string& text, const std::string& what);
 

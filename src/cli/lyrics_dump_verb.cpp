@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/lyrics_cli.h"
+#include "cli/song_lyrics_cli.h"
 #include "cli/verbs.h"
 #include "platform/text.h"
 
@@ -24,7 +25,7 @@ std::vector<int32_t> SplitNumbers(const std::string& text, size_t count, const s
 
 int RunDump(const CliArgs& args) {
   std::vector<std::string> known = kLyricsLoadOptions;
-  known.insert(known.end(), {"--set-begin", "--shift", "--offset"});
+  known.insert(known.end(), {"--set-begin", "--shift", "--offset", "--from"});
   args.CheckAllUsed(known);
   const auto& words = args.Expect(1);
   // Check every edit before loading, so that a usage error never follows output.
@@ -34,7 +35,10 @@ int RunDump(const CliArgs& args) {
     if (name == "--offset") ParseInt32(value, "--offset");
   }
   CKzData doc;
-  if (const Result r = OpenLyricsFile(doc, args, words[0]); r != kOk) return Fail(ResultText(r));
+  const auto from = args.Option("--from");
+  if (const Result r = from ? LoadSongLyricsAddress(doc, args, words[0], *from) : OpenLyricsFile(doc, args, words[0]);
+      r != kOk)
+    return Fail(ResultText(r));
   for (const auto& [name, value] : args.AllOptions()) {
     if (name == "--set-begin") {
       const auto n = SplitNumbers(value, 3, "--set-begin");
@@ -52,7 +56,8 @@ int RunDump(const CliArgs& args) {
 
 const VerbRegistration kDump{{"lyrics dump",
                               "lyrics dump FILE [--song-length MS] [--encoding NAME] [--set-begin LINE:FRAGMENT:MS]...\n"
-                              "      [--shift LINE:DELTA]... [--offset MS]",
+                              "      [--shift LINE:DELTA]... [--offset MS]\n"
+                              "  or  lyrics dump SONG --from ADDRESS [...]  (ADDRESS: a lyrics file or song://...)",
                               "read a lyrics file (.lrc, .txt, .srt), apply time edits in order, print it as JSON",
                               {},
                               RunDump}};
