@@ -65,7 +65,8 @@ std::string NewId3v1(std::u16string_view path, std::string_view lyrics, int enco
   reader.album = &album;
   reader.Read(lyrics, false, encodingId != 0, encodingId);
   if (title.empty()) {
-    const ArtistTitle split = SplitAtSeparator(WithoutMediaExtension(FileNameOf(path)));
+    const std::u16string name = FileNameOf(path);
+    const ArtistTitle split = SplitAtSeparator(WithoutMediaExtension(name));
     title = split.title;
     artist = split.artist;
   }
