@@ -9,6 +9,8 @@ std::u16string DescribeEngineResult(Result code) {
     case kOpenInputFailed: return u"The file can't be opened.";
     case kInputSeekFailed: return u"The file can't be positioned.";
     case kNoDecoder: return u"Nothing is playing.";
+    case kStreamOpenFailed: return u"The file holds no stream this decoder can play.";
+    case kCodecCreateFailed: return u"The codec could not be set up.";
     case kWriteBlockFailed: return u"The sound device refused a block.";
     case kNoMoreSongs: return u"There is no next or previous song.";
     case kPlaylistEmpty: return u"The playlist is empty.";

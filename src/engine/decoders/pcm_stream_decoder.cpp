@@ -4,6 +4,7 @@
 
 #include "engine/core/vaaradov.h"
 #include "platform/tick.h"
+#include "runtime/log.h"
 
 namespace cz::engine {
 
@@ -34,7 +35,12 @@ Result CPcmStreamDecoder::Start(IVAradov* engine, IMediaInput* input, int64_t st
   int64_t length = 0;
   if (const Result r = OpenStream(*input, format_, length); r != kOk) return fail(r);
   lengthMs_ = length;
-  if (output->OpenFormat(format_.sampleRate, format_.channels, format_.bitsPerSample) != kOk) return fail(kFailed);
+  openFormat_ = {};
+  if (format_.sampleRate != 0) {
+    if (const Result r = output->OpenFormat(format_.sampleRate, format_.channels, format_.bitsPerSample); r != kOk)
+      return fail(r);
+    openFormat_ = format_;
+  }
   if (startMs > 0) {
     seekBase_ = startMs;
     seekPending_ = true;
@@ -91,11 +97,13 @@ int CPcmStreamDecoder::Run() {
       break;
     }
     block->SetSize(n);
+    const PcmFormat format = BlockFormat();
+    if (!(format == openFormat_) && !ChangeFormat(output, format)) break;
     output.WaitForRoom();
     if (stopFlag_) break;
     if (seekPending_) continue;  // the block is stale
-    if (engine_->HasEffect()) engine_->ApplyEffect(block.get(), format_);
-    engine_->PostBlock(block.get(), format_);
+    if (engine_->HasEffect()) engine_->ApplyEffect(block.get(), format);
+    engine_->PostBlock(block.get(), format);
     output.WriteBlock(block.get());
   }
   state_ = kStopped;
@@ -106,6 +114,20 @@ int CPcmStreamDecoder::Run() {
   engine->OnDecodeEnd(this, 0);
   Release();  // the thread's own reference; the engine still holds one, so this never destroys
   return 0;
+}
+
+bool CPcmStreamDecoder::ChangeFormat(IMediaOutput& output, const PcmFormat& format) {
+  while (!stopFlag_ && !seekPending_ && output.HasQueued()) SleepMs(10);
+  if (output.IsOpen()) output.StopOutput();
+  openFormat_ = {};
+  // A refused format ends the song like its end: waiting for room on a closed output never returns.
+  if (output.OpenFormat(format.sampleRate, format.channels, format.bitsPerSample) != kOk) {
+    CZ_LOG_FAILURE(u"The sound output refused %d Hz, %d channels, %d bits.", int(format.sampleRate),
+                   int(format.channels), int(format.bitsPerSample));
+    return false;
+  }
+  openFormat_ = format;
+  return true;
 }
 
 void CPcmStreamDecoder::Cleanup() {

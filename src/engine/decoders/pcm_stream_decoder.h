@@ -32,7 +32,8 @@ class CPcmStreamDecoder : public RefCounted<IMediaDecode> {
  protected:
   ~CPcmStreamDecoder() override;
 
-  // Reads the header: the format and the length in ms.
+  // Reads the header: the format and the length in ms. A format with a sample rate of 0 is not
+  // known yet: the output is then opened at the first block.
   virtual Result OpenStream(IMediaInput& input, PcmFormat& format, int64_t& lengthMs) = 0;
   // The size of one block request.
   virtual size_t BlockBytes() const = 0;
@@ -41,17 +42,29 @@ class CPcmStreamDecoder : public RefCounted<IMediaDecode> {
   // Positions the stream at ms.
   virtual void SeekStream(IMediaInput& input, int64_t ms) = 0;
   virtual void OnThreadEnd() {}
+  // The format of the block ReadBlock filled last; a change reopens the output.
+  virtual PcmFormat BlockFormat() const { return format_; }
+
+  int State() const { return state_.load(); }
+  void SetState(int state) { state_ = state; }
+  bool SeekPending() const { return seekPending_.load(); }
+  int64_t SeekBase() const { return seekBase_.load(); }
+  bool Stopping() const { return stopFlag_.load(); }
+  void SetLength(int64_t ms) { lengthMs_ = ms; }
+  Ref<IMediaOutput> Output();
 
  private:
   int Run();
   void Cleanup();
-  Ref<IMediaOutput> Output();
+  // Plays out what the old format queued and opens the output with the new one; false when refused.
+  bool ChangeFormat(IMediaOutput& output, const PcmFormat& format);
 
   IVAradov* engine_ = nullptr;
   Ref<IMediaInput> input_;
   Ref<IMediaOutput> output_;
   Ref<IMemAllocator> allocator_;
   PcmFormat format_;
+  PcmFormat openFormat_;  // what the output was opened with; empty while not open
   std::atomic<int> state_{kStopped};
   std::atomic<bool> stopFlag_{false};
   std::atomic<int64_t> seekBase_{0};
