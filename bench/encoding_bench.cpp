@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench_main.h"
 #include "lyrics/encoding.h"
@@ -104,6 +105,45 @@ void BM_IcuFromUChars_Cp936(benchmark::State& state) {
 }
 BENCHMARK(BM_IcuFromUChars_Cp936)->Unit(benchmark::kMillisecond);
 
+// Readers convert a line or a tag value at a time: the same megabyte in its lines.
+std::vector<std::string_view> Cp936Lines() {
+  std::vector<std::string_view> lines;
+  const std::string& bytes = Cp936Bytes();
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find('\n', start);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    lines.push_back(std::string_view(bytes).substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+void BM_BytesToWide_Cp936Lines(benchmark::State& state) {
+  const auto lines = Cp936Lines();
+  for (auto _ : state)
+    for (std::string_view line : lines) benchmark::DoNotOptimize(cz::BytesToWide(line, kGb2312Row));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Cp936Bytes().size()));
+  state.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_BytesToWide_Cp936Lines)->Unit(benchmark::kMillisecond);
+
+// The peer keeps one converter and one buffer for all lines.
+void BM_IcuToUChars_Cp936Lines(benchmark::State& state) {
+  const auto lines = Cp936Lines();
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter* c = ucnv_open(cz::IcuConverterName(936), &err);
+  std::u16string out(4096, u'\0');
+  for (auto _ : state)
+    for (std::string_view line : lines) {
+      err = U_ZERO_ERROR;
+      benchmark::DoNotOptimize(ucnv_toUChars(c, out.data(), static_cast<int32_t>(out.size()), line.data(),
+                                             static_cast<int32_t>(line.size()), &err));
+    }
+  ucnv_close(c);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Cp936Bytes().size()));
+}
+BENCHMARK(BM_IcuToUChars_Cp936Lines)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,5 +152,7 @@ int main(int argc, char** argv) {
       {{"1 MB CP936 to UTF-16: BytesToWide vs ucnv_toUChars", "BM_BytesToWide_Cp936", "BM_IcuToUChars_Cp936",
         "within 1.2"},
        {"1 MB CP936 from UTF-16: WideToBytes vs ucnv_fromUChars", "BM_WideToBytes_Cp936", "BM_IcuFromUChars_Cp936",
-        "within 1.2"}});
+        "within 1.2"},
+       {"1 MB CP936 to UTF-16 a line at a time", "BM_BytesToWide_Cp936Lines", "BM_IcuToUChars_Cp936Lines",
+        "within 1.5"}});
 }

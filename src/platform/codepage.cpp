@@ -21,8 +21,9 @@ struct ConverterDeleter {
 };
 using Converter = std::unique_ptr<UConverter, ConverterDeleter>;
 
-// ICU shares a converter's tables between opens, so opening one per conversion is cheap and keeps
-// converters (which are not thread-safe) private to the caller.
+// ICU shares a converter's tables between opens, but opening and closing one costs about a
+// microsecond, which dominates converting a short line. So each thread keeps the converters it
+// used (converters are not thread-safe); a conversion borrows one and gives it back, reset.
 Converter OpenConverter(int codePage) {
   const char* name = IcuConverterName(codePage == 0 ? SystemCodePage() : codePage);
   if (!name) name = IcuConverterName(1252);
@@ -31,6 +32,59 @@ Converter OpenConverter(int codePage) {
   if (U_FAILURE(err)) return nullptr;
   return c;
 }
+
+// The idle converters of a thread. Plain storage, so that a conversion made while the thread's
+// objects are being destroyed (a destructor that logs, say) finds it still usable: after the
+// closer has run, converters are opened and closed per conversion again.
+struct IdleConverters {
+  static constexpr int kSlots = 8;
+  int codePage[kSlots];
+  UConverter* converter[kSlots];
+  int count;
+  bool closed;
+};
+thread_local IdleConverters t_idle{};
+struct IdleConverterCloser {
+  ~IdleConverterCloser() {
+    for (int i = 0; i < t_idle.count; ++i) ucnv_close(t_idle.converter[i]);
+    t_idle.count = 0;
+    t_idle.closed = true;
+  }
+};
+thread_local IdleConverterCloser t_idleCloser;
+
+class BorrowedConverter {
+ public:
+  explicit BorrowedConverter(int codePage) : codePage_(codePage) {
+    IdleConverters& idle = t_idle;
+    for (int i = 0; i < idle.count; ++i)
+      if (idle.codePage[i] == codePage) {
+        converter_.reset(idle.converter[i]);
+        --idle.count;
+        idle.codePage[i] = idle.codePage[idle.count];
+        idle.converter[i] = idle.converter[idle.count];
+        return;
+      }
+    converter_ = OpenConverter(codePage);
+  }
+  ~BorrowedConverter() {
+    IdleConverters& idle = t_idle;
+    if (!converter_ || idle.closed || idle.count == IdleConverters::kSlots) return;  // closes it
+    static_cast<void>(&t_idleCloser);  // makes sure the thread closes its idle converters at its end
+    ucnv_reset(converter_.get());
+    idle.codePage[idle.count] = codePage_;
+    idle.converter[idle.count] = converter_.release();
+    ++idle.count;
+  }
+  BorrowedConverter(const BorrowedConverter&) = delete;
+  BorrowedConverter& operator=(const BorrowedConverter&) = delete;
+  UConverter* get() const { return converter_.get(); }
+  explicit operator bool() const { return converter_ != nullptr; }
+
+ private:
+  int codePage_;
+  Converter converter_;
+};
 
 int CodePageFromEnvironment() {
   if (const char* env = std::getenv("CADENZO_CODEPAGE"); env && *env) {
@@ -179,7 +233,7 @@ std::u16string DecodeCodePage(int codePage, std::string_view bytes) {
   if (bytes.empty()) return {};
   const int cp = ResolveCodePage(codePage);
   if (cp == kCodePageUtf8) return Utf8ToUtf16(bytes);
-  Converter c = OpenConverter(cp);
+  const BorrowedConverter c(cp);
   if (!c) return Utf8ToUtf16(bytes);
   UErrorCode err = U_ZERO_ERROR;
   ucnv_setToUCallBack(c.get(), ToUnicodeSubstitute, cp == 932 ? &kCp932Extra : nullptr, nullptr, nullptr, &err);
@@ -213,7 +267,7 @@ std::string EncodeCodePage(int codePage, std::u16string_view text, bool* lossy) 
   if (text.empty()) return {};
   const int cp = ResolveCodePage(codePage);
   if (cp == kCodePageUtf8) return Utf16ToUtf8(text);
-  Converter c = OpenConverter(cp);
+  const BorrowedConverter c(cp);
   if (!c) return Utf16ToUtf8(text);
   std::u16string mapped;
   if (cp == 932 && text.find_first_of(u"\x1A\x1C\x7F") != std::u16string_view::npos) {
