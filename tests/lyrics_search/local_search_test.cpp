@@ -1,10 +1,12 @@
 // Finding a song's lyrics on disk: folders, namesakes, embedded lyrics, associations.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "platform/text.h"
 #include "platform/app_paths.h"
@@ -84,14 +86,31 @@ TEST_F(LocalSearch, FolderTreeWithMixedCaseLinkLoopsAndTheBestScore) {
 }
 
 TEST_F(LocalSearch, UnreadableFolderIsSkipped) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   const std::string song = dir.File("music/x.mp3");
   Touch(song, "no tag");
   Touch(dir.File("lyrics/closed/Rain.lrc"));
   Touch(dir.File("lyrics/open/Rain.txt"));
   ASSERT_EQ(chmod(dir.File("lyrics/closed").c_str(), 0), 0);
   AddFolder(dir.File("lyrics"), true);
-  EXPECT_EQ(Find(song, u"Rain"), dir.File("lyrics/open/Rain.txt"));
+  // Root reads every folder: the search then runs as an ordinary user in a child process.
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  }
+  const pid_t child = asRoot ? fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    CandidateList list;
+    CLyricsLocalSearch::ScanFolder(PathFromNative(dir.File("lyrics")), SplitArtistTitle(u"Rain"), list, true);
+    const bool ok = list.size() == 1 && U8(list[0].address) == dir.File("lyrics/open/Rain.txt");
+    if (asRoot) _exit(ok ? 0 : 1);
+    EXPECT_TRUE(ok);
+  } else {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
   chmod(dir.File("lyrics/closed").c_str(), 0755);
 }
 
@@ -165,6 +184,39 @@ TEST(AssociationFile, StrayBytesInTheFileAreLoggedAndTheRecordsKept) {
   EXPECT_EQ(search.Associations(), map);
   EXPECT_NE(test::ReadFileBytes(U8(CLog::Instance().FilePath())).find("read Lyrics association File"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace cz
+
+namespace cz {
+namespace {
+
+TEST(SongStart, FoundLyricsLoadOtherwiseThePromptAndTheOnlineSearch) {
+  test::TempDir dir;
+  const std::string song = dir.File("Blue Sky - Rain.mp3");
+  test::WriteFileBytes(song, "no tag");
+  CLyricsLocalSearch search;
+  CKzData doc;
+  SongLyricsOutcome out = LoadSongLyrics(search, doc, PathFromNative(song), u"Blue Sky - Rain", -1);
+  EXPECT_FALSE(out.loaded);
+  EXPECT_TRUE(out.startOnlineSearch);
+  EXPECT_EQ(out.artist, u"Blue Sky");
+  EXPECT_EQ(out.title, u"Rain");
+  ASSERT_GE(doc.GetLineCount(), 1);
+  EXPECT_EQ(doc.GetLine(0)->JoinedText(), u"Blue Sky - Rain");
+
+  test::WriteFileBytes(dir.File("Blue Sky - Rain.lrc"), "[00:01.00]Hello\n");
+  out = LoadSongLyrics(search, doc, PathFromNative(song), u"Blue Sky - Rain", -1);
+  EXPECT_TRUE(out.loaded);
+  EXPECT_EQ(doc.GetLine(0)->JoinedText(), u"Hello");
+
+  // Marked as having none: no search at all, only the prompt.
+  ASSERT_EQ(search.Associate(CLyricsLocalSearch::SongKey(PathFromNative(song), u"Blue Sky - Rain"), u""), kOk);
+  out = LoadSongLyrics(search, doc, PathFromNative(song), u"Blue Sky - Rain", -1);
+  EXPECT_FALSE(out.loaded);
+  EXPECT_FALSE(out.startOnlineSearch);
+  EXPECT_EQ(doc.GetLine(0)->JoinedText(), u"Blue Sky - Rain");
 }
 
 }  // namespace

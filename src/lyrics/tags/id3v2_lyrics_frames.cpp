@@ -147,6 +147,8 @@ Result CID3v2FrameParserSynLyrics::ParseHeader(std::string_view data, SyltRecord
   out.language = LanguageOf(data);
   out.timeInMs = data[4] == 2;
   out.contentType = static_cast<uint8_t>(data[5]);
+  TextReader in(data, 6, out.encoding);
+  in.ReadText(out.description, out.descriptionW);
   return kOk;
 }
 
