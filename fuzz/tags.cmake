@@ -1,0 +1,3 @@
+cadenzo_fuzz(fuzz_id3v2_tag SOURCES id3v2_tag_fuzz.cpp DEPS cz_lyrics_tags)
+cadenzo_fuzz(fuzz_lyrics3v2 SOURCES lyrics3v2_fuzz.cpp DEPS cz_lyrics_tags)
+cadenzo_fuzz(fuzz_association_file SOURCES association_file_fuzz.cpp DEPS cz_lyrics_search)
