@@ -1,5 +1,6 @@
 #include "engine/decoders/decoder_registry.h"
 
+#include "engine/decoders/compressed_decoders.h"
 #include "engine/decoders/pcm_decoders.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -32,6 +33,9 @@ DecoderRegistry DefaultDecoders() {
   DecoderRegistry r;
   r.Add(NewWaveDecoder);
   r.Add(NewRawDecoder);
+  r.Add(NewMp3Decoder);
+  r.Add(NewVorbisDecoder);
+  r.Add(NewFlacDecoder);
   return r;
 }
 

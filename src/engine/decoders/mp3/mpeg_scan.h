@@ -1,0 +1,53 @@
+// The MP3 stream scan: the first two agreeing frame headers, a Xing or VBRI frame count, and the
+// arithmetic of frames, length, bit rate and seek positions that follows from them.
+#pragma once
+#include <mad.h>
+
+#include <cstdint>
+
+#include "engine/input/media_input.h"
+#include "runtime/result.h"
+
+namespace cz::engine {
+
+struct MpegStreamInfo {
+  mad_header header{};     // the first of the agreeing pair
+  int samplesPerFrame = 0;  // 384, 576 or 1152
+  double frameSize = 0;     // bytes per frame, the exact average
+  int64_t frames = 0;
+  int64_t length = 0;       // ms
+  bool isVbr = false;       // a Xing or VBRI header gave the frame count
+  int64_t bitRate = 0;      // bits per second
+  int64_t fileSize = 0;
+  int64_t headerOffset = 0;  // the first frame of the stream
+  int64_t tagFrameBytes = 0;  // a Xing, Info or VBRI frame at headerOffset: silence, not played
+  int64_t audioStart = 0;   // the first frame of sound
+  int64_t audioEnd = 0;     // before a trailing ID3v1 tag
+  int64_t streamStart = 0;  // after leading ID3v2 tags
+
+  bool Found() const { return header.samplerate != 0; }
+  int Channels() const { return header.mode == MAD_MODE_SINGLE_CHANNEL ? 1 : 2; }
+  bool LowSamplingFrequency() const { return (header.flags & MAD_FLAG_LSF_EXT) != 0; }
+};
+
+// kStreamOpenFailed when no two agreeing headers come within the first 32 buffers. A stream that
+// ends before a pair is confirmed is accepted with its values at 0.
+Result ScanMpegStream(IMediaInput& input, MpegStreamInfo& info);
+
+// The frame count of a Xing or VBRI header in the first bytes of a frame, 0 without one; isTag
+// tells whether the frame is such a header at all (LAME's "Info" for constant rates included).
+int64_t VbrFrameCount(const unsigned char* frame, size_t size, const mad_header& header, bool& isTag);
+
+// Frames, length, bit rate and average frame size from the header pair and the stream's extent.
+void ComputeStreamValues(MpegStreamInfo& info, int64_t vbrFrames);
+
+// Where to resume for ms: the file offset to read from, the frames decoded there only to fill the
+// decoder's history, and the samples of the first kept frame that lie before ms.
+struct MpegSeekPoint {
+  int64_t offset = 0;
+  int64_t primingFrames = 0;
+  int64_t skipSamples = 0;
+};
+MpegSeekPoint MpegSeekPointFor(const MpegStreamInfo& info, int64_t ms);
+
+}  // namespace cz::engine
