@@ -67,6 +67,7 @@ void CKzData::ClearLines() {
   timed_.clear();
   fileOrder_.clear();
   currentLineCache_ = 0;
+  entitiesDecoded_ = false;
 }
 
 Result CKzData::Load(std::u16string_view songPath, int32_t songLength, std::u16string_view lyricsUrl,
@@ -336,6 +337,8 @@ void CKzData::ResetTextWidths() {
 }
 
 void CKzData::DecodeEntities() {
+  if (entitiesDecoded_) return;
+  entitiesDecoded_ = true;
   for (LyricsLine* l : timed_)
     for (auto& f : l->fragments) DecodeLyricsEntities(f.text);
 }

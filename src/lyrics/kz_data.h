@@ -188,6 +188,7 @@ class CKzData {
   int32_t position_ = 0;
   int32_t songLength_ = -1;
   int currentLineCache_ = 0;
+  bool entitiesDecoded_ = false;  // once per load, however many loaders ask
 };
 
 }  // namespace cz

@@ -3,6 +3,7 @@
 #include "lyrics/kz_data.h"
 #include "lyrics/lyrics_entities.h"
 #include "lyrics_test_util.h"
+#include "test_support.h"
 
 namespace cz::test {
 namespace {
@@ -33,6 +34,14 @@ TEST(EntityDecodingOnLoad, AppliesToEveryFragment) {
   ASSERT_EQ(LoadLrc(doc, "[00:01.00]R&amp;B\t<00:02.00>&lt;3"), kOk);
   EXPECT_EQ(doc.GetLine(0)->fragments[0].text, u"R&B");
   EXPECT_EQ(doc.GetLine(0)->fragments[1].text, u"<3");
+}
+
+TEST(EntityDecodingOnLoad, DecodesOnceWhenLoadOpensAFile) {
+  TempDir dir;
+  WriteFileBytes(dir.File("a.lrc"), "[00:01.00]&amp;lt;");
+  CKzData doc;
+  ASSERT_EQ(doc.Load(u"/m/a.mp3", 60000, PathFromNative(dir.File("a.lrc")), false, 0), kOk);
+  EXPECT_EQ(doc.GetLine(0)->fragments[0].text, u"&lt;");
 }
 
 }  // namespace
