@@ -7,5 +7,8 @@ namespace cz::engine {
 Ref<IMediaDecode> NewMp3Decoder();
 Ref<IMediaDecode> NewVorbisDecoder();
 Ref<IMediaDecode> NewFlacDecoder();
+Ref<IMediaDecode> NewWmaDecoder();
+// AAC from MP4 files (".m4a", ".mp4") and raw AAC streams (".aac").
+Ref<IMediaDecode> NewMp4Decoder();
 
 }  // namespace cz::engine

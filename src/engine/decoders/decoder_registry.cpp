@@ -35,7 +35,9 @@ DecoderRegistry DefaultDecoders() {
   r.Add(NewRawDecoder);
   r.Add(NewMp3Decoder);
   r.Add(NewVorbisDecoder);
+  r.Add(NewWmaDecoder);
   r.Add(NewFlacDecoder);
+  r.Add(NewMp4Decoder);
   return r;
 }
 
