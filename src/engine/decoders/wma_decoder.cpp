@@ -12,7 +12,7 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 
-#include "engine/decoders/pcm_stream_decoder.h"
+#include "engine/decoders/compressed_decoder.h"
 #include "engine/media/media_item.h"
 #include "platform/text.h"
 
@@ -122,7 +122,7 @@ int64_t TrackOf(AVFormatContext* fmt) {
   return 0;
 }
 
-class CMDWMA final : public CPcmStreamDecoder {
+class CMDWMA final : public CCompressedDecoder {
  public:
   std::u16string GetName() override { return u"WMA File decoder"; }
   std::vector<ExtensionEntry> GetExtensions() override { return {{u".wma", u"wma files"}}; }
@@ -180,30 +180,22 @@ class CMDWMA final : public CPcmStreamDecoder {
     skipUntil_ = AV_NOPTS_VALUE;
     firstPts_ = AV_NOPTS_VALUE;
     pcm_.clear();
-    pcmAt_ = 0;
     // The first frame's time stamp is the song's zero (ASF stamps include the preroll); its PCM waits.
     DecodeMore();
     return kOk;
   }
 
-  size_t BlockBytes() const override { return 1024; }
-
-  size_t ReadBlock(IMediaInput&, uint8_t* data, size_t capacity) override {
-    while (pcmAt_ >= pcm_.size()) {
-      pcm_.clear();
-      pcmAt_ = 0;
-      if (!DecodeMore()) return 0;
-    }
-    const size_t n = std::min(capacity - capacity % format_.BlockAlign(), pcm_.size() - pcmAt_);
-    std::memcpy(data, pcm_.data() + pcmAt_, n);
-    pcmAt_ += n;
-    return n;
+  bool DecodePiece(IMediaInput&, PcmPiece& piece) override {
+    if (pcm_.empty() && !DecodeMore()) return false;
+    piece.format = format_;
+    piece.samples.swap(pcm_);
+    pcm_.clear();
+    return true;
   }
 
   // Packets start where the demuxer can land; samples before the target are decoded and dropped.
-  void SeekStream(IMediaInput&, int64_t ms) override {
+  void SeekCodec(IMediaInput&, int64_t ms) override {
     pcm_.clear();
-    pcmAt_ = 0;
     AVStream* st = source_.Stream();
     const int64_t ts = av_rescale_q(ms, AVRational{1, 1000}, st->time_base);
     const int64_t zero = firstPts_ != AV_NOPTS_VALUE ? firstPts_ : st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
@@ -270,15 +262,15 @@ class CMDWMA final : public CPcmStreamDecoder {
     }
     const int room = swr_get_out_samples(swr_, frame_->nb_samples);
     if (room <= 0) return;
-    pcm_.resize(size_t(room) * channels * 2);
-    uint8_t* out = pcm_.data();
+    pcm_.resize(size_t(room) * channels);
+    auto* out = reinterpret_cast<uint8_t*>(pcm_.data());
     const int n = swr_convert(swr_, &out, room, const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
     if (n <= skip) {
       pcm_.clear();
       return;
     }
-    pcm_.resize(size_t(n) * channels * 2);
-    pcm_.erase(pcm_.begin(), pcm_.begin() + ptrdiff_t(skip) * channels * 2);
+    pcm_.resize(size_t(n) * channels);
+    pcm_.erase(pcm_.begin(), pcm_.begin() + ptrdiff_t(skip) * channels);
   }
 
   void Release_() {
@@ -298,8 +290,7 @@ class CMDWMA final : public CPcmStreamDecoder {
   bool draining_ = false, finished_ = false;
   int64_t skipUntil_ = AV_NOPTS_VALUE;
   int64_t firstPts_ = AV_NOPTS_VALUE;
-  std::vector<uint8_t> pcm_;
-  size_t pcmAt_ = 0;
+  std::vector<int16_t> pcm_;
 };
 
 }  // namespace

@@ -384,6 +384,16 @@ uint32_t Mp4File::SampleDuration(const Mp4Track& t, uint32_t k) {
   return 0;
 }
 
+uint64_t Mp4File::SampleTime(const Mp4Track& t, uint32_t k) {
+  uint64_t first = 0, time = 0;
+  for (const auto& [n, delta] : t.timeToSample) {
+    if (k < first + n) return time + uint64_t(k - first) * delta;
+    first += n;
+    time += uint64_t(n) * delta;
+  }
+  return time;
+}
+
 uint32_t Mp4File::SampleAtTime(const Mp4Track& t, uint64_t time) {
   uint64_t sample = 0, start = 0;
   for (const auto& [n, delta] : t.timeToSample) {

@@ -42,6 +42,8 @@ class Mp4File {
                   uint32_t& duration) const;
   // The sample that holds time t (in the track's units); the last one past the end.
   static uint32_t SampleAtTime(const Mp4Track& track, uint64_t t);
+  // When sample k starts, in the track's units.
+  static uint64_t SampleTime(const Mp4Track& track, uint32_t k);
   static uint32_t SampleDuration(const Mp4Track& track, uint32_t k);
 
   // Largest box this reader loads into memory (moov); files with more are refused.

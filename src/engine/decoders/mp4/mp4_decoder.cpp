@@ -8,7 +8,7 @@
 
 #include "engine/decoders/mp4/adts_scanner.h"
 #include "engine/decoders/mp4/mp4_box_reader.h"
-#include "engine/decoders/pcm_stream_decoder.h"
+#include "engine/decoders/compressed_decoder.h"
 #include "engine/media/media_item.h"
 #include "platform/text.h"
 
@@ -64,7 +64,7 @@ const Mp4Track* FindAacTrack(const Mp4File& file, mp4AudioSpecificConfig* asc) {
   return nullptr;
 }
 
-class CMDMP4 final : public CPcmStreamDecoder {
+class CMDMP4 final : public CCompressedDecoder {
  public:
   std::u16string GetName() override { return u"MPEG4 Audio decoder"; }
   // ".mp4" is listed so that the engine hands MP4 files to this decoder.
@@ -107,7 +107,6 @@ class CMDMP4 final : public CPcmStreamDecoder {
  protected:
   Result OpenStream(IMediaInput& input, PcmFormat& format, int64_t& lengthMs) override {
     pcm_.clear();
-    pcmAt_ = 0;
     const Result r = IsMp4(input) ? OpenMp4(input, lengthMs) : OpenRaw(input, lengthMs);
     if (r != kOk) return r;
     if (channels_ == 0 || sampleRate_ == 0) return kStreamFailed;
@@ -115,26 +114,21 @@ class CMDMP4 final : public CPcmStreamDecoder {
     return kOk;
   }
 
-  size_t BlockBytes() const override { return std::max<size_t>(8192, size_t(frameSize_) * channels_ * 2); }
-
-  size_t ReadBlock(IMediaInput& input, uint8_t* data, size_t capacity) override {
-    while (pcmAt_ >= pcm_.size()) {
-      pcm_.clear();
-      pcmAt_ = 0;
-      if (ended_ || !(raw_ ? DecodeRaw(input, true) : DecodeMp4(input, true))) return 0;
-    }
-    const size_t n = std::min(capacity & ~size_t(1), (pcm_.size() - pcmAt_) * 2);
-    std::memcpy(data, pcm_.data() + pcmAt_, n);
-    pcmAt_ += n / 2;
-    return n;
+  bool DecodePiece(IMediaInput& input, PcmPiece& piece) override {
+    pcm_.clear();
+    while (pcm_.empty())
+      if (ended_ || !(raw_ ? DecodeRaw(input, true) : DecodeMp4(input, true))) return false;
+    piece.format = {sampleRate_, uint16_t(channels_), 16};
+    piece.samples.swap(pcm_);
+    return true;
   }
 
   // Lands on the frame whose output holds ms. The first frame after a reset is decoded only to
   // rebuild the decoder's overlap, so the audio written from the target frame on is exact.
-  void SeekStream(IMediaInput& input, int64_t ms) override {
+  void SeekCodec(IMediaInput& input, int64_t ms) override {
     pcm_.clear();
-    pcmAt_ = 0;
     ended_ = false;
+    dropLeading_ = 0;
     const uint64_t sample = uint64_t(std::llround(double(ms) * sampleRate_ / 1000.0));
     if (raw_) SeekRaw(input, sample);
     else SeekMp4(input, sample);
@@ -217,6 +211,8 @@ class CMDMP4 final : public CPcmStreamDecoder {
     const uint32_t target = Mp4File::SampleAtTime(*track_, t);
     NeAACDecPostSeekReset(faad_->get(), long(target));
     nothingWritten_ = target == 0;
+    if (trimmed && target > 0 && target < track_->sampleCount)
+      dropLeading_ = uint32_t(std::min<uint64_t>(t - Mp4File::SampleTime(*track_, target), frameSize_));
     if (target > 0) {
       nextFrame_ = target - 1;
       DecodeMp4(input, false);
@@ -336,10 +332,16 @@ class CMDMP4 final : public CPcmStreamDecoder {
     NeAACDecPostSeekReset(faad_->get(), long(from));
     while (rawFrame_ < target)
       if (!DecodeRaw(input, false)) break;
+    dropLeading_ = uint32_t(sample - (target - 1) * frameSize_);
   }
 
   // ---- both ----
   void Append(const int16_t* samples, size_t count, const NeAACDecFrameInfo& fi) {
+    // A seek lands inside a frame: its part before the target is dropped.
+    const size_t drop = std::min<size_t>(size_t(dropLeading_) * fi.channels, count);
+    dropLeading_ = 0;
+    samples += drop;
+    count -= drop;
     const size_t at = pcm_.size();
     pcm_.insert(pcm_.end(), samples, samples + count);
     // FAAD2 hands 5.1 over as C, L, R, Ls, Rs, LFE; the output wants L, R, C, LFE, Ls, Rs.
@@ -354,8 +356,8 @@ class CMDMP4 final : public CPcmStreamDecoder {
   std::unique_ptr<FaadHandle> faad_;
   uint32_t sampleRate_ = 0, channels_ = 0, frameSize_ = 0;
   bool raw_ = false, ended_ = false;
+  uint32_t dropLeading_ = 0;  // samples per channel
   std::vector<int16_t> pcm_;
-  size_t pcmAt_ = 0;
   // MP4
   std::unique_ptr<Mp4File> file_;
   const Mp4Track* track_ = nullptr;
