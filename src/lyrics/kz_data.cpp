@@ -242,11 +242,9 @@ void CKzData::InsertLineByTime(std::unique_ptr<LyricsLine> line) {
     fileOrder_.push_back(std::move(line));
     return;
   }
-  size_t index = timed_.size();
-  if (!timed_.empty() && timed_.back()->begin > line->begin) {
-    index = 0;
-    while (index < timed_.size() && timed_[index]->begin <= line->begin) ++index;
-  }
+  // Editing can leave the list out of order, so this is a scan, not a binary search.
+  size_t index = 0;
+  while (index < timed_.size() && timed_[index]->begin <= line->begin) ++index;
   LyricsLine* raw = line.get();
   if (index == timed_.size()) {
     timed_.push_back(raw);
@@ -273,9 +271,9 @@ void CKzData::InsertLinesByTime(std::vector<std::unique_ptr<LyricsLine>> lines) 
   }
   const bool sorted = std::is_sorted(timed_.begin(), timed_.end(),
                                      [](const LyricsLine* a, const LyricsLine* b) { return a->begin < b->begin; });
-  if (inOrder || !sorted) {
+  if (!sorted || inOrder) {
     for (auto& l : lines) {
-      if (inOrder) {
+      if (sorted) {
         for (auto& f : l->fragments) f.cachedWidth = 0;
         if (l->kind == kLineLyric) timed_.push_back(l.get());
         fileOrder_.push_back(std::move(l));

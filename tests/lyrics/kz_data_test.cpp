@@ -187,6 +187,15 @@ TEST(KzDataLines, InsertingManyAtOnceMatchesInsertingOneByOne) {
   }
 }
 
+TEST(KzDataLines, InsertingByTimeGoesBeforeTheFirstLaterLineEvenOutOfOrder) {
+  CKzData doc;
+  doc.AppendLine(MakeLine(5000, 6000, u"late"));
+  doc.AppendLine(MakeLine(1000, 2000, u"early"));
+  doc.InsertLineByTime(MakeLine(3000, 4000, u"new"));
+  EXPECT_EQ(TextsOf(doc), (std::vector<std::string>{"new", "late", "early"}));
+  EXPECT_EQ(FileOrderOf(doc), (std::vector<std::string>{"0:new", "0:late", "0:early"}));
+}
+
 TEST(KzDataLines, RemoveLineTakesItOutOfBothLists) {
   CKzData doc;
   ASSERT_EQ(LoadLrc(doc, "[00:01.00]a\n[x:y]\n[00:02.00]b"), kOk);
