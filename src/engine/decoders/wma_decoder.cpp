@@ -25,6 +25,7 @@ constexpr Result kNoCodec = 2006;
 constexpr Result kCodecOpenFailed = 2017;
 constexpr size_t kIoBufferBytes = 32768;
 constexpr size_t kMaxTagChars = 511;
+constexpr int64_t kSeekLeadMs = 200;
 
 // The ASF file read through the engine's media input, with its audio stream.
 class AsfSource {
@@ -199,7 +200,9 @@ class CMDWMA final : public CCompressedDecoder {
     AVStream* st = source_.Stream();
     const int64_t ts = av_rescale_q(ms, AVRational{1, 1000}, st->time_base);
     const int64_t zero = firstPts_ != AV_NOPTS_VALUE ? firstPts_ : st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-    av_seek_frame(source_.Format(), source_.StreamIndex(), ts + zero, AVSEEK_FLAG_BACKWARD);
+    // Land a little early: the frames before the target rebuild the decoder's overlap and are dropped.
+    const int64_t lead = av_rescale_q(kSeekLeadMs, AVRational{1, 1000}, st->time_base);
+    av_seek_frame(source_.Format(), source_.StreamIndex(), std::max<int64_t>(zero, ts + zero - lead), AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
     swr_init(swr_);
     draining_ = finished_ = false;
