@@ -1,0 +1,171 @@
+// The MP3 stream arithmetic on hand-built headers, the VBR headers, the dither, and the scan's
+// answers for streams without frames.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/decoders/mp3/linear_dither.h"
+#include "engine/decoders/mp3/mpeg_scan.h"
+#include "engine/engine_result.h"
+
+namespace cz::engine {
+namespace {
+
+mad_header Header(mad_layer layer, unsigned long bitrate, unsigned samplerate, int flags = 0,
+                  mad_mode mode = MAD_MODE_JOINT_STEREO) {
+  mad_header h{};
+  h.layer = layer;
+  h.bitrate = bitrate;
+  h.samplerate = samplerate;
+  h.flags = flags;
+  h.mode = mode;
+  return h;
+}
+
+MpegStreamInfo Stream(const mad_header& h, int64_t audioBytes, int64_t headerOffset = 1000) {
+  MpegStreamInfo info;
+  info.header = h;
+  info.headerOffset = info.audioStart = headerOffset;
+  info.audioEnd = info.fileSize = headerOffset + audioBytes;
+  return info;
+}
+
+TEST(MpegArithmeticTest, ConstantRateLengthAndSeekUseTheExactAverageFrameSize) {
+  // 128 kbit/s at 44.1 kHz: 417.96 bytes a frame on average, not one header's 417 or 418.
+  MpegStreamInfo info = Stream(Header(MAD_LAYER_III, 128000, 44100), 16000000);
+  ComputeStreamValues(info, 0);
+  EXPECT_FALSE(info.isVbr);
+  EXPECT_EQ(info.samplesPerFrame, 1152);
+  EXPECT_NEAR(info.frameSize, 417.959, 0.001);
+  EXPECT_EQ(info.length, 1000000);  // 16 MB at 16 kB/s
+  EXPECT_EQ(info.bitRate, 128000);
+  EXPECT_EQ(info.frames, 38281);
+  // Ten minutes in: the frame of 600 s starts 600 × 16000 bytes after the first.
+  const MpegSeekPoint p = MpegSeekPointFor(info, 600000);
+  const int64_t frame = 600000LL * 44100 / 1000 / 1152;
+  EXPECT_EQ(p.skipSamples, 600000LL * 44100 / 1000 - frame * 1152);
+  const double firstStart = 1000 + double(frame - p.primingFrames) * info.frameSize;
+  EXPECT_NEAR(double(p.offset), firstStart - info.frameSize / 2, 1.0);
+  EXPECT_GE(p.primingFrames, 2);  // the bit reservoir reaches back beyond one frame
+}
+
+TEST(MpegArithmeticTest, SamplesPerFrameFollowTheLayerAndVersion) {
+  struct Case {
+    mad_layer layer;
+    int flags;
+    unsigned rate;
+    unsigned long bitrate;
+    int spf;
+    double frameSize;
+  } cases[] = {
+      {MAD_LAYER_I, 0, 44100, 384000, 384, 48.0 * 384000 / 44100},
+      {MAD_LAYER_II, 0, 48000, 192000, 1152, 576},
+      {MAD_LAYER_III, MAD_FLAG_LSF_EXT, 22050, 64000, 576, 72.0 * 64000 / 22050},
+      {MAD_LAYER_III, MAD_FLAG_LSF_EXT | MAD_FLAG_MPEG_2_5_EXT, 8000, 8000, 576, 72},
+  };
+  for (const Case& c : cases) {
+    MpegStreamInfo info = Stream(Header(c.layer, c.bitrate, c.rate, c.flags), 100000);
+    ComputeStreamValues(info, 0);
+    EXPECT_EQ(info.samplesPerFrame, c.spf) << c.rate;
+    EXPECT_NEAR(info.frameSize, c.frameSize, 1e-9) << c.rate;
+    EXPECT_EQ(info.length, int64_t(100000.0 * 8000 / double(c.bitrate))) << c.rate;
+  }
+}
+
+TEST(MpegArithmeticTest, AVbrFrameCountGivesLengthFrameSizeAndBitRate) {
+  MpegStreamInfo info = Stream(Header(MAD_LAYER_III, 128000, 44100), 417000);
+  ComputeStreamValues(info, 1000);
+  EXPECT_TRUE(info.isVbr);
+  EXPECT_EQ(info.frames, 1000);
+  EXPECT_EQ(info.length, 26122);
+  EXPECT_DOUBLE_EQ(info.frameSize, 417);
+  EXPECT_EQ(info.bitRate, int64_t(417000.0 * 8000 / 26122));
+}
+
+TEST(MpegArithmeticTest, FreeFormatWithoutABitRateDividesByNothing) {
+  MpegStreamInfo info = Stream(Header(MAD_LAYER_III, 0, 44100), 417000);
+  ComputeStreamValues(info, 0);
+  EXPECT_EQ(info.length, 0);
+  EXPECT_EQ(MpegSeekPointFor(info, 5000).offset, info.audioStart);
+}
+
+// A frame's first bytes with a tag word where MPEG-1 stereo puts it (4 + 32).
+std::string TagFrame(const char* word, uint32_t flags, uint32_t frames, size_t at = 36) {
+  std::string f(156, '\0');
+  f.replace(at, 4, word);
+  auto put = [&](size_t pos, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[pos + i] = char(v >> (24 - 8 * i));
+  };
+  if (std::string(word) == "VBRI") {
+    put(at + 14, frames);
+  } else {
+    put(at + 4, flags);
+    put(at + 8, frames);
+  }
+  return f;
+}
+
+TEST(MpegArithmeticTest, XingAndVbriHeadersGiveTheirFrameCounts) {
+  const mad_header stereo = Header(MAD_LAYER_III, 128000, 44100);
+  const mad_header mono = Header(MAD_LAYER_III, 64000, 22050, MAD_FLAG_LSF_EXT, MAD_MODE_SINGLE_CHANNEL);
+  struct Case {
+    std::string bytes;
+    mad_header header;
+    int64_t frames;
+    bool isTag;
+  } cases[] = {
+      {TagFrame("Xing", 0x0F, 1000), stereo, 1000, true},
+      {TagFrame("Xing", 0x0E, 1000), stereo, 0, true},  // no frame count in the flags
+      {TagFrame("Info", 0x0F, 1000), stereo, 0, true},  // LAME's constant-rate header
+      {TagFrame("VBRI", 0, 4321), stereo, 4321, true},
+      {TagFrame("Xing", 0x01, 0x80000000u), stereo, 0, true},  // negative as a signed count
+      {TagFrame("Xing", 0x01, 77, 4 + 9), mono, 77, true},     // MPEG-2 mono: 9 bytes of side information
+      {TagFrame("Xing", 0x01, 77), mono, 0, false},
+      {std::string(20, '\0'), stereo, 0, false},
+  };
+  for (const Case& c : cases) {
+    bool isTag = true;
+    EXPECT_EQ(VbrFrameCount(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), c.header, isTag),
+              c.frames);
+    EXPECT_EQ(isTag, c.isTag);
+  }
+}
+
+TEST(MpegScanTest, JunkWithoutFramesIsRefusedAfterThirtyTwoBuffers) {
+  Ref<IMediaInput> junk(new CMIMemory(std::string(32 * 16384 + 4096, 'x')));
+  MpegStreamInfo info;
+  EXPECT_EQ(ScanMpegStream(*junk, info), kStreamOpenFailed);
+}
+
+TEST(MpegScanTest, AShortStreamWithoutAPairIsAcceptedEmpty) {
+  Ref<IMediaInput> small(new CMIMemory(std::string(3000, 'x')));
+  MpegStreamInfo info;
+  EXPECT_EQ(ScanMpegStream(*small, info), kOk);
+  EXPECT_FALSE(info.Found());
+  EXPECT_EQ(info.length, 0);
+  EXPECT_EQ(info.fileSize, 3000);
+}
+
+TEST(LinearDitherTest, RoundsToSixteenBitsWithinOneStepAndClips) {
+  DitherState d;
+  for (int i = 0; i < 1000; ++i) {
+    const mad_fixed_t v = mad_f_tofixed(0.25);
+    const int out = LinearDither(v, d);
+    EXPECT_NEAR(out, 8192, 2);
+  }
+  DitherState loud;
+  EXPECT_EQ(LinearDither(mad_f_tofixed(1.5), loud), 32767);
+  EXPECT_EQ(LinearDither(mad_f_tofixed(-1.5), loud), -32768);
+}
+
+TEST(LinearDitherTest, EachStateCarriesItsOwnNoise) {
+  // The same input through two fresh states gives the same output: nothing is shared.
+  DitherState a, b;
+  for (int i = 0; i < 100; ++i) {
+    const mad_fixed_t v = mad_f_tofixed(0.001 * i);
+    EXPECT_EQ(LinearDither(v, a), LinearDither(v, b));
+  }
+}
+
+}  // namespace
+}  // namespace cz::engine
