@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <thread>
-#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/text.h"
@@ -190,24 +188,6 @@ TEST(EncodingConversion, BytesThatDoNotDecodeBecomeReplacementCharacters) {
   EXPECT_EQ(BytesToWide("\x82", 9), u"\uFFFD");
   EXPECT_EQ(BytesToWide("\xFF", 4), u"\uF8F5");  // Windows' table maps it into the private use area
   EXPECT_EQ(BytesToWide("", 4), u"");
-}
-
-TEST(EncodingConversion, ThreadsConvertAtTheSameTime) {
-  // Each thread keeps converters of its own between conversions; they must never be shared.
-  const std::u16string chinese = u"\u4E2D\u6587\u6B4C\u8BCD [00:01.00]";
-  const std::u16string japanese = u"\u65E5\u672C\u8A9E\uFF5E\u6B4C\u8A5E";
-  const std::string gbk = WideToBytes(chinese, 4), sjis = WideToBytes(japanese, 9);
-  std::vector<std::thread> threads;
-  std::vector<int> failures(8, 0);
-  for (int t = 0; t < 8; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 2000; ++i) {
-        if (BytesToWide(gbk, 4) != chinese || WideToBytes(japanese, 9) != sjis) ++failures[t];
-        if (BytesToWide(sjis, 9) != japanese || WideToBytes(chinese, 4) != gbk) ++failures[t];
-      }
-    });
-  for (auto& th : threads) th.join();
-  for (int f : failures) EXPECT_EQ(f, 0);
 }
 
 TEST(EncodingConversion, SmallHelpers) {

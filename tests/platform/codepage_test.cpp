@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/text.h"
 
 namespace cz {
@@ -54,6 +57,41 @@ TEST(CodePage, ForeignTextIsDecodedByMarkThenUtf8ThenSystemCodePage) {
     EXPECT_EQ(EncodeInForm(d.text, d.form, d.codePage), c.bytes);
   }
   SetSystemCodePage(0);
+}
+
+TEST(CodePage, Cp932FollowsWindowsWhereIbm943Differs) {
+  // ICU's ibm-943 swaps 0x1A/0x1C/0x7F and leaves 0x80, 0xA0, 0xFD..0xFF unmapped.
+  const std::string bytes("\x1A\x1C\x7F\x80\xA0\xFD\xFE\xFF\x5C\x7E\x81\x60", 12);
+  const std::u16string text = u"\x1A\x1C\x7F\x80\uF8F0\uF8F1\uF8F2\uF8F3\\~\uFF5E";
+  EXPECT_EQ(DecodeCodePage(932, bytes), text);
+  bool lossy = true;
+  EXPECT_EQ(EncodeCodePage(932, text, &lossy), bytes);
+  EXPECT_FALSE(lossy);
+  EXPECT_EQ(DecodeCodePage(932, "\x82"), u"\uFFFD");  // a lead byte alone: U+FFFD, not ICU's U+001A
+}
+
+TEST(CodePage, EveryUnencodableCharacterIsAQuestionMark) {
+  bool lossy = false;
+  EXPECT_EQ(EncodeCodePage(1252, u"a\u200Db\uFEFFc\U0001F600", &lossy), "a?b?c?");  // ignorables too
+  EXPECT_TRUE(lossy);
+}
+
+TEST(CodePage, ThreadsConvertAtTheSameTime) {
+  // Each thread keeps converters of its own between conversions; they must never be shared.
+  const std::u16string chinese = u"\u4E2D\u6587\u6B4C\u8BCD [00:01.00]";
+  const std::u16string japanese = u"\u65E5\u672C\u8A9E\uFF5E\u6B4C\u8A5E";
+  const std::string gbk = EncodeCodePage(936, chinese), sjis = EncodeCodePage(932, japanese);
+  std::vector<std::thread> threads;
+  std::vector<int> failures(8, 0);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        if (DecodeCodePage(936, gbk) != chinese || EncodeCodePage(932, japanese) != sjis) ++failures[t];
+        if (DecodeCodePage(932, sjis) != japanese || EncodeCodePage(936, chinese) != gbk) ++failures[t];
+      }
+    });
+  for (auto& th : threads) th.join();
+  for (int f : failures) EXPECT_EQ(f, 0);
 }
 
 }  // namespace
