@@ -1,0 +1,81 @@
+#include "app/cadenzo_main.h"
+
+#include "lyrics/tags/embedded_lyrics.h"
+#include "platform/text.h"
+
+namespace cz {
+namespace {
+
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerCancel = 2;
+
+std::u16string_view WithoutFileScheme(std::u16string_view path) {
+  if (StartsWithNoCase(path, u"file://")) return path.substr(7);
+  if (StartsWithNoCase(path, u"file:")) return path.substr(5);
+  return path;
+}
+
+}  // namespace
+
+CCadenzoMain::~CCadenzoMain() { Detach(); }
+
+void CCadenzoMain::Attach(MessageLoop& loop, WindowHandle window) {
+  InstallEmbeddedLyrics();
+  search_.Init();
+  loop_ = &loop;
+  window_ = window;
+}
+
+void CCadenzoMain::Detach() {
+  window_ = 0;
+  loop_ = nullptr;
+}
+
+bool CCadenzoMain::Post(uintptr_t kind, intptr_t value, std::shared_ptr<const void> data) {
+  MessageLoop* loop = loop_.load();
+  const WindowHandle window = window_.load();
+  return loop && window && loop->Post(window, kAppNotify, kind, value, std::move(data));
+}
+
+void CCadenzoMain::OnSongChanged(const std::u16string& title, const std::u16string& path, int32_t lengthMs) {
+  Post(kNotifySongChanged, 0, std::make_shared<const SongChange>(SongChange{title, path, lengthMs}));
+}
+
+void CCadenzoMain::ReloadLyrics() { Post(kNotifySongChanged, 0); }
+
+void CCadenzoMain::OnPlayerState(int32_t state) { Post(kNotifyPlayerState, state); }
+
+void CCadenzoMain::OnPosition(int32_t ms) {
+  if (!dragging_) Post(kNotifyPosition, ms);
+}
+
+void CCadenzoMain::AcceptSongChange(const Message& m) {
+  if (const SongChange* song = MessageData<SongChange>(m)) song_ = *song;
+}
+
+std::u16string CCadenzoMain::SongKeyOf(std::u16string_view path, std::u16string_view title) {
+  if (path.empty()) return std::u16string(title);
+  std::u16string key(WithoutFileScheme(path));
+  if (EndsWithNoCase(key, u".cue")) key += u" - " + std::u16string(title) + u".cue";
+  return key;
+}
+
+std::u16string CCadenzoMain::SongKey() const { return SongKeyOf(song_.path, song_.title); }
+
+bool CCadenzoMain::LoadSongLyrics(SongLyricsOutcome* outcome) {
+  if (doc_.IsLoaded() && doc_.IsModified()) {
+    const int answer = savePrompt_ ? savePrompt_() : kAnswerYes;
+    if (answer == kAnswerCancel) return false;
+    if (answer == kAnswerYes && !doc_.GetLyricsPath().empty() && doc_.Save() != kOk && savePrompt_) return false;
+  }
+  doc_.Clear();
+  SongLyricsOutcome result;
+  if (!song_.title.empty()) {
+    const std::u16string path(WithoutFileScheme(song_.path));
+    result = cz::LoadSongLyrics(search_, doc_, path, song_.title, song_.lengthMs);
+  }
+  if (outcome) *outcome = std::move(result);
+  return true;
+}
+
+}  // namespace cz

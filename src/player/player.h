@@ -1,0 +1,125 @@
+// CPlayer: the application's side of playback. It holds the engine, hears its events, works out
+// the display title of each new song, polls the position on the user-interface thread's loop and
+// offers the user's commands as small operations over the engine.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/core/vaaradov.h"
+#include "engine/decoders/decoder_registry.h"
+#include "platform/message_loop.h"
+
+namespace cz {
+
+// What the player tells the application. OnSongChanged and OnPlayerState may come from the
+// engine's threads; OnPosition comes from the poll timer on the loop's thread.
+class IPlayerListener {
+ public:
+  virtual ~IPlayerListener() = default;
+  virtual void OnSongChanged(const std::u16string& title, const std::u16string& path, int32_t lengthMs) = 0;
+  virtual void OnPlayerState(int32_t state) = 0;
+  virtual void OnPosition(int32_t ms) = 0;
+};
+
+class CPlayer {
+ public:
+  static constexpr uint32_t kPollTimerId = 1;
+  static constexpr uint32_t kSkipTimerId = 7;
+  static constexpr uint32_t kSkipIntervalMs = 500;
+
+  CPlayer();
+  virtual ~CPlayer();
+  CPlayer(const CPlayer&) = delete;
+  CPlayer& operator=(const CPlayer&) = delete;
+
+  // 0: 100 ms, 1: 50 ms, anything else 10 ms; a running poll is re-armed.
+  virtual void SetPollRate(int mode);
+  virtual bool IsReady() { return true; }
+
+  // engine: the process-wide one when none is given.
+  void Init(IPlayerListener* listener, MessageLoop& loop = MessageLoop::Main(), engine::Ref<engine::IVAradov> engine = {});
+  void Shutdown();
+  uint32_t PollIntervalMs() const { return pollMs_; }
+
+  // Called by the engine's listener when the current item changed.
+  void UpdateCurrentSong();
+
+  // Engine commands: the engine's result goes to LastError; true on success (and without an engine).
+  bool Play();
+  bool Pause();
+  bool PlayPause();
+  bool Stop();
+  bool Previous();
+  bool Next();
+  bool SeekTo(int64_t ms);
+  bool PlayIndex(int32_t index);
+  void SetVolume(int32_t volume);
+  int32_t GetVolume();
+  void SetShuffle(bool on);
+  bool GetShuffle();
+  void SetRepeat(bool on);
+  bool GetRepeat();
+  void SetMute(bool on);
+  bool GetMute();
+  int32_t GetState();
+  int64_t GetPosition();
+  int32_t GetCurrentIndex();
+  Result LastError() const { return lastError_; }
+
+  // The volume one step up or down: to the next multiple of 5, within 0 to 100.
+  static int32_t VolumeStepUp(int32_t volume);
+  static int32_t VolumeStepDown(int32_t volume);
+
+  // Play or play/pause, and when that fails on a missing file, the skip to the next existing one
+  // every 500 ms (ended by Stop, by a song that plays, at the list's end or back at the start).
+  bool PlayOrSkipMissing(bool toggle);
+  bool SkippingMissing() const { return skipFrom_ >= 0; }
+
+  // The current song as last reported; copies, safe from any thread.
+  std::u16string GetSongPath() const;
+  std::u16string GetSongTitle() const;
+  int32_t GetSongLength() const;
+
+  bool CurrentFileExists();
+  bool IsInPlaylist(std::u16string_view path);
+  bool IsPlayableExtension(std::u16string_view extension) const;
+  void ClearPlaylist();
+  bool LoadPlaylistFile(std::u16string_view path, bool clearFirst);
+  void AddFile(std::u16string_view path);
+  // Files in name order, sub-folders depth first; a folder reached again through links is skipped.
+  void AddFolder(std::u16string_view folder, bool withSubfolders);
+  static std::u16string DisplayText(engine::IMedia& media);
+
+  engine::IVAradov* Engine() const { return engine_.get(); }
+
+ private:
+  class EventSink;
+  using PathSet = std::unordered_set<std::u16string>;
+
+  bool Record(Result r);
+  void OnTimer(uint32_t id);
+  void SkipTick();
+  void AddFileTo(std::u16string_view path, PathSet* known);
+  void AddFolderTo(const std::u16string& folder, bool withSubfolders, PathSet& known,
+                   std::unordered_set<std::string>& visited);
+
+  engine::Ref<engine::IVAradov> engine_;
+  engine::Ref<engine::IMPEvent> sink_;
+  engine::DecoderRegistry decoders_;
+  IPlayerListener* listener_ = nullptr;
+  MessageLoop* loop_ = nullptr;
+  WindowHandle posWnd_ = 0;
+  uint32_t pollMs_ = 50;
+  Result lastError_ = kOk;
+  int32_t skipFrom_ = -1;
+
+  mutable std::mutex songLock_;
+  std::u16string songTitle_;
+  std::u16string songPath_;
+  int32_t songLength_ = 0;
+};
+
+}  // namespace cz
