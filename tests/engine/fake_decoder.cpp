@@ -41,10 +41,9 @@ Result FakeDecoder::StopDecoding() {
 }
 
 void FakeDecoder::End() {
-  {
-    std::lock_guard hold(m_);
-    end_ = true;
-  }
+  // Notified under the lock: once the thread sees end_, the decoder may be gone.
+  std::lock_guard hold(m_);
+  end_ = true;
   cv_.notify_all();
 }
 

@@ -5,8 +5,8 @@ namespace cz::engine {
 bool CPlaybackWatcher::WaitStopped(uint32_t timeoutMs) {
   for (;;) {
     if (!stopped_.Wait(timeoutMs)) return false;
+    stopped_.Reset();  // before looking, so that a stop reported meanwhile is not lost
     if (engine_->GetState() == kStateStopped) return true;
-    stopped_.Reset();
   }
 }
 
