@@ -234,6 +234,7 @@ void CLyricsLocalSearch::CollectCandidates(std::u16string_view songPath, std::u1
 SongLyricsOutcome LoadSongLyrics(const CLyricsLocalSearch& search, CKzData& doc, std::u16string_view songPath,
                                  std::u16string_view displayName, int32_t songLength) {
   SongLyricsOutcome out;
+  InstallEmbeddedLyrics();
   doc.Clear();
   const bool marked = search.IsMarkedNoLyrics(songPath, displayName);
   std::u16string address;

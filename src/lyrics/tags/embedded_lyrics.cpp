@@ -84,6 +84,13 @@ class CEmbeddedLyrics : public IEmbeddedLyrics {
 
 Result OpenForSaving(CID3v2IF& tag, std::u16string_view songPath) { return tag.Open(songPath, true, true); }
 
+// Byte text in an ID3v2 frame is read as Latin-1 by other taggers: text in UTF-8 (or UTF-16)
+// goes into the frame as UTF-16 instead.
+bool WritesUtf16(int textForm, int codePageId) {
+  return textForm == kTextFormUtf16 || textForm == kTextFormUtf8 || IsUtf8Encoding(codePageId) ||
+         IsUnicodeEncoding(codePageId);
+}
+
 }  // namespace
 
 Result LoadSylt(CKzData& doc, const SyltRecord& rec, bool forced, int encodingId) {
@@ -160,7 +167,7 @@ SyltRecord BuildSyltRecord(const CKzData& doc, int textForm, int codePageId) {
   rec.language = LanguageBytes(doc.Info().language);
   rec.timeInMs = true;
   rec.contentType = 1;
-  const bool wide = textForm == kTextFormUtf16 || textForm == kTextFormUtf8;
+  const bool wide = WritesUtf16(textForm, codePageId);
   rec.encoding = wide ? kId3Utf16 : kId3Bytes;
   LyricsHeaderPatch patch;
   if (!doc.Title().empty()) patch.title = doc.Title();
@@ -203,7 +210,7 @@ Result SaveUslt(const CKzData& doc, std::u16string_view songPath, int textForm, 
   rec.language = LanguageBytes(doc.Info().language);
   std::u16string text;
   doc.Serialize(text, kFormatText, true);
-  if (textForm == kTextFormUtf16 || textForm == kTextFormUtf8) {
+  if (WritesUtf16(textForm, codePageId)) {
     rec.encoding = kId3Utf16;
     rec.descriptionW = doc.Info().description;
     rec.textW = std::move(text);

@@ -194,6 +194,8 @@ Result CID3v2::Open(std::u16string_view path, bool writable, bool createIfMissin
   const auto* h = reinterpret_cast<const uint8_t*>(head);
   if (h[3] < 2 || h[3] > 4) return kUnsupportedId3v2Version;
   const uint64_t total = 10 + uint64_t{ReadSynchsafe(h + 6)} + ((h[5] & kFlagFooter) && h[3] == 4 ? 10 : 0);
+  // A size that runs past the file is known without reading (or allocating) it.
+  if (tagOffset_ + total > static_cast<uint64_t>(st.st_size)) return kReadFileFailed;
   std::string tag(total, '\0');
   if (ReadAt(fd.get(), tag.data(), tag.size(), tagOffset_) != static_cast<ssize_t>(total)) return kReadFileFailed;
   return ParseTag(tag);
