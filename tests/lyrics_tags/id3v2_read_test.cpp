@@ -232,3 +232,46 @@ TEST(Id3v2Read, SyltOfOtherContentTypeIsNotLyrics) {
 
 }  // namespace
 }  // namespace cz
+
+namespace cz {
+namespace {
+
+TEST(Id3v2Parse, ExtendedHeadersAndFootersFindTheFramesAndAreWrittenSoundly) {
+  const std::string uslt = std::string("\0eng\0Words", 10);
+  // Version 3 counts the extended header without its size field, version 4 with it.
+  const std::string ext3 = Be(6, 4) + std::string(6, '\0');
+  const std::string ext4 = Synchsafe(6) + std::string("\x01\x00", 2);
+  struct Case {
+    const char* name;
+    int version;
+    uint8_t flags;
+    std::string body;
+    bool footer;
+  };
+  const Case cases[] = {
+      {"v3 extended", 3, 0x40, ext3 + FrameV3("USLT", uslt), false},
+      {"v4 extended", 4, 0x40, ext4 + FrameV4("USLT", uslt), false},
+      {"v4 footer", 4, 0x10, FrameV4("USLT", uslt), true},
+  };
+  for (const auto& c : cases) {
+    std::string tag = Tag(c.version, c.flags, c.body);
+    if (c.footer) tag += "3DI" + tag.substr(3, 7);
+    CID3v2IF t;
+    ASSERT_EQ(t.ParseTag(tag), kOk) << c.name;
+    ID3v2LyricsInfo info;
+    ASSERT_EQ(t.ReadLyrics(info), kOk);
+    ASSERT_EQ(info.uslt.size(), 1u) << c.name;
+    EXPECT_EQ(info.uslt[0].text, "Words") << c.name;
+    // Written back without the extended header (its checks would no longer hold); a footer stays.
+    const std::string written = t.BuildTag();
+    EXPECT_EQ(written[5] & 0x40, 0) << c.name;
+    EXPECT_EQ(written.size() >= 10 && written.compare(written.size() - 10, 3, "3DI") == 0, c.footer) << c.name;
+    CID3v2IF again;
+    ASSERT_EQ(again.ParseTag(written), kOk) << c.name;
+    ASSERT_EQ(again.Frames().size(), 1u) << c.name;
+    EXPECT_EQ(again.Frames()[0]->Data(), uslt) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace cz
