@@ -1,0 +1,162 @@
+#include "player/player.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "test_support.h"
+
+namespace cz {
+namespace {
+
+using engine::Ref;
+using test::TempDir;
+
+struct Heard final : IPlayerListener {
+  std::mutex m;
+  std::vector<std::pair<std::string, std::string>> songs;  // title, path
+  int positions = 0;
+  void OnSongChanged(const std::u16string& title, const std::u16string& path, int32_t) override {
+    std::lock_guard l(m);
+    songs.emplace_back(U8(title), U8(path));
+  }
+  void OnPlayerState(int32_t) override {}
+  void OnPosition(int32_t) override { ++positions; }
+};
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Ref<engine::CVAradov> e(new engine::CVAradov());
+    ASSERT_EQ(e->Init(), kOk);
+    player.Init(&heard, loop, Ref<engine::IVAradov>(e.get()));
+  }
+  void TearDown() override { player.Shutdown(); }
+
+  std::vector<std::string> ListPaths() {
+    std::vector<std::string> out;
+    Ref<engine::IPlaylist> list = player.Engine()->GetPlaylist();
+    for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+      Ref<engine::IMedia> m;
+      list->GetItem(i, m);
+      out.push_back(U8(m->Path()));
+    }
+    return out;
+  }
+  // A short silent song made by sox.
+  std::string Song(const std::string& path) {
+    EXPECT_EQ(test::RunCommand("sox -n -r 8000 -c 1 -b 16 '" + path + "' trim 0 0.2"), 0);
+    return path;
+  }
+  void Add(const std::string& path) { player.AddFile(U16(path)); }
+
+  Heard heard;
+  MessageLoop loop;
+  CPlayer player;
+};
+
+TEST(PlayerVolume, StepsGoToTheNextMultipleOfFiveWithinRange) {
+  const struct {
+    int32_t from, up, down;
+  } cases[] = {{47, 50, 40}, {98, 100, 90}, {3, 5, 0}, {0, 5, 0}, {100, 100, 95}, {50, 55, 45}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CPlayer::VolumeStepUp(c.from), c.up) << c.from;
+    EXPECT_EQ(CPlayer::VolumeStepDown(c.from), c.down) << c.from;
+  }
+}
+
+TEST_F(PlayerTest, DisplayTextFromArtistTitleOrFileName) {
+  const struct {
+    const char16_t *artist, *title, *want;
+  } cases[] = {{u"A", u"T", u"A - T"}, {u"", u"T", u"T"}, {u"", u"", u"x"}};
+  for (const auto& c : cases) {
+    Ref<engine::IMedia> m = player.Engine()->NewMedia(u"/Music/x.mp3");
+    if (*c.artist) m->SetInfo(engine::info::kArtist, c.artist, true);
+    if (*c.title) m->SetInfo(engine::info::kTitle, c.title, true);
+    EXPECT_EQ(U8(CPlayer::DisplayText(*m)), U8(c.want));
+  }
+}
+
+TEST_F(PlayerTest, SongsOfTheSameTitleAreEachReported) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("b").c_str(), 0755), 0);
+  Add(Song(dir.File("a/same.wav")));
+  Add(Song(dir.File("b/same.wav")));
+  player.PlayIndex(0);
+  player.Stop();
+  player.Engine()->SetCurrentIndex(1);
+  player.Engine()->SetCurrentIndex(1);  // unchanged: nothing new to report
+  std::lock_guard l(heard.m);
+  ASSERT_GE(heard.songs.size(), 2u);
+  EXPECT_EQ(heard.songs.front(), std::make_pair(std::string("same.wav"), dir.File("a/same.wav")));
+  EXPECT_EQ(heard.songs.back(), std::make_pair(std::string("same.wav"), dir.File("b/same.wav")));
+  EXPECT_EQ(U8(player.GetSongPath()), dir.File("b/same.wav"));
+}
+
+TEST_F(PlayerTest, AddFileAppendsPlaylistsAndSkipsDuplicatesAndUnknownKinds) {
+  TempDir dir;
+  Add(dir.File("first.mp3"));
+  test::WriteFileBytes(dir.File("l.pls"), "[playlist]\nNumberOfEntries=2\nFile1=x.ogg\nFile2=y.flac\n");
+  Add(dir.File("l.pls"));
+  Add(dir.File("first.mp3"));
+  Add(dir.File("notes.txt"));
+  Add(dir.File("noext"));
+  EXPECT_EQ(ListPaths(), (std::vector<std::string>{dir.File("first.mp3"), dir.File("x.ogg"), dir.File("y.flac")}));
+}
+
+TEST_F(PlayerTest, AddFolderIsSortedDepthFirstWithoutFollowingLinkLoops) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("b").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("a").c_str(), 0755), 0);
+  for (const char* f : {"z.mp3", "c.wav", "b/2.ogg", "b/1.flac", "a/x.mp3", "a/readme.txt"})
+    test::WriteFileBytes(dir.File(f), "");
+  ASSERT_EQ(symlink(dir.path().c_str(), dir.File("a/loop").c_str()), 0);
+  player.AddFolder(U16(dir.path()), true);
+  EXPECT_EQ(ListPaths(), (std::vector<std::string>{dir.File("c.wav"), dir.File("z.mp3"), dir.File("a/x.mp3"),
+                                                   dir.File("b/1.flac"), dir.File("b/2.ogg")}));
+  player.ClearPlaylist();
+  player.AddFolder(U16(dir.path()), false);
+  EXPECT_EQ(ListPaths(), (std::vector<std::string>{dir.File("c.wav"), dir.File("z.mp3")}));
+}
+
+TEST_F(PlayerTest, MissingFilesAreSkippedUntilOnePlays) {
+  TempDir dir;
+  Add(dir.File("gone1.wav"));
+  Add(dir.File("gone2.wav"));
+  Add(Song(dir.File("here.wav")));
+  EXPECT_FALSE(player.PlayOrSkipMissing(false));
+  EXPECT_TRUE(player.SkippingMissing());
+  for (int i = 0; i < 40 && player.SkippingMissing(); ++i) loop.RunFor(100);
+  EXPECT_FALSE(player.SkippingMissing());
+  EXPECT_EQ(player.GetCurrentIndex(), 2);
+}
+
+TEST_F(PlayerTest, SkippingStopsAtTheEndOfAListOfMissingFiles) {
+  TempDir dir;
+  Add(dir.File("gone1.wav"));
+  Add(dir.File("gone2.wav"));
+  EXPECT_FALSE(player.PlayOrSkipMissing(true));
+  for (int i = 0; i < 40 && player.SkippingMissing(); ++i) loop.RunFor(100);
+  EXPECT_FALSE(player.SkippingMissing());
+  EXPECT_EQ(player.GetCurrentIndex(), 1);
+}
+
+TEST_F(PlayerTest, PositionIsPolledOnTheLoopAtTheChosenRate) {
+  EXPECT_EQ(player.PollIntervalMs(), 50u);
+  loop.RunFor(260);
+  EXPECT_GE(heard.positions, 2);
+  player.SetPollRate(0);
+  EXPECT_EQ(player.PollIntervalMs(), 100u);
+  player.SetPollRate(2);
+  EXPECT_EQ(player.PollIntervalMs(), 10u);
+}
+
+}  // namespace
+}  // namespace cz
