@@ -1,4 +1,4 @@
-// Converting lyrics text between code pages and UTF-16 (Part 3.4) should cost what ICU's own
+// Converting lyrics text between code pages and UTF-16 should cost what ICU's own
 // converter loop costs: BytesToWide and WideToBytes against ucnv_toUChars / ucnv_fromUChars called
 // directly on a converter opened once, over 1 MB of CP936 text, in the same run.
 #include <benchmark/benchmark.h>

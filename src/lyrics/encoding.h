@@ -1,4 +1,4 @@
-// Text encodings (spec Part 3.4): the fixed table of 20 encodings, the lookups into it, the
+// Text encodings: the fixed table of 20 encodings, the lookups into it, the
 // conversions between UTF-16 and bytes, byte-order marks, and whole text files in the three text
 // forms. Conversions go through platform/codepage.h (ICU converters with the Windows tables).
 //
@@ -26,7 +26,7 @@ namespace cz {
 struct EncodingRow {
   int id;                        // index of the row
   int codePage;                  // Windows code page; 0 = the system code page
-  int charSet;                   // GDI font character set (Part 7.5)
+  int charSet;                   // GDI font character set, for the fonts that show the text
   std::u16string_view name;      // lyrics headers and the server; compared without ASCII case
   std::u16string_view alias;     // second accepted name, may be empty
   std::u16string_view displayName;  // shown in menus and choosers
@@ -37,14 +37,14 @@ constexpr int kEncodingSystemDefault = 0;  // row 0: the system code page, name 
 constexpr int kEncodingUnicode = 14;       // "unicode": the text is UTF-16
 constexpr int kEncodingUtf8 = 15;          // "utf-8"
 
-// textForm (Part 3.1): how stored text is encoded.
+// textForm of the lyrics document: how stored text is encoded.
 enum TextForm : int {
   kTextFormBytes = 0,  // bytes in the code page of an encoding row, no mark
   kTextFormUtf16 = 1,  // UTF-16 little-endian with the mark FF FE
   kTextFormUtf8 = 2,   // UTF-8 with the mark EF BB BF
 };
 
-// DetectBom results (and bomKind of Part 3.2).
+// DetectBom results (also the LRC reader's bomKind).
 enum BomKind : int { kBomNone = 0, kBomUtf16 = 1, kBomUtf8 = 2 };
 
 // All 20 rows in table order; row i has id i.
@@ -89,7 +89,7 @@ std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view text);
 // Bytes in row id's code page to UTF-8 (through UTF-16).
 std::string RecodeToUtf8(std::string_view bytes, int id);
-// Bytes taken as they are (the spec's CopyBytes: byte text wanted without conversion); up to the
+// Bytes taken as they are (byte text wanted without conversion); up to the
 // first NUL byte, if any.
 std::string CopyBytes(std::string_view bytes);
 // UTF-16 little-endian bytes (no mark) to UTF-16 units and back; an odd last byte is dropped.

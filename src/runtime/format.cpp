@@ -9,7 +9,7 @@
 namespace cz {
 namespace {
 
-struct Spec {
+struct Conversion {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -18,7 +18,7 @@ struct Spec {
 
 // Parses the conversion after '%' at format[i]; i ends on the conversion character.
 // Returns false for a conversion this formatter does not know.
-bool ParseSpec(std::u16string_view f, size_t& i, Spec& s, std::span<const FormatArg> args, size_t& argIndex,
+bool ParseConversion(std::u16string_view f, size_t& i, Conversion& s, std::span<const FormatArg> args, size_t& argIndex,
                bool& argMissing) {
   auto takeStar = [&](int& into) {
     if (argIndex >= args.size() || (args[argIndex].kind() != FormatArg::Kind::Int &&
@@ -61,7 +61,7 @@ bool ParseSpec(std::u16string_view f, size_t& i, Spec& s, std::span<const Format
   return std::u16string_view(u"diouxXcCsSfFeEgGaAp").find(s.conv) != std::u16string_view::npos;
 }
 
-void Pad(std::u16string& out, std::u16string_view body, const Spec& s) {
+void Pad(std::u16string& out, std::u16string_view body, const Conversion& s) {
   const size_t width = s.width > 0 ? static_cast<size_t>(s.width) : 0;
   const bool left = s.flags.find('-') != std::string::npos;
   if (!left && body.size() < width) out.append(width - body.size(), u' ');
@@ -70,7 +70,7 @@ void Pad(std::u16string& out, std::u16string_view body, const Spec& s) {
 }
 
 // Numbers go through the C library with a format this code built itself.
-void AppendNumber(std::u16string& out, const Spec& s, const char* length, const auto value) {
+void AppendNumber(std::u16string& out, const Conversion& s, const char* length, const auto value) {
   std::string fmt = "%" + s.flags;
   if (s.width >= 0) fmt += std::to_string(s.width);
   if (s.precision >= 0) fmt += "." + std::to_string(s.precision);
@@ -102,9 +102,9 @@ bool FormatTo(std::u16string& out, std::u16string_view f, std::span<const Format
       out.push_back(u'%');
       continue;
     }
-    Spec s;
+    Conversion s;
     bool argMissing = false;
-    if (!ParseSpec(f, i, s, args, argIndex, argMissing) || argMissing) return false;
+    if (!ParseConversion(f, i, s, args, argIndex, argMissing) || argMissing) return false;
     if (argIndex >= args.size()) return false;
     const FormatArg& a = args[argIndex++];
     using K = FormatArg::Kind;

@@ -1,4 +1,4 @@
-// Layout formulas (spec Part 7.3): a small integer expression over the owning window's width w and
+// Layout formulas: a small integer expression over the owning window's width w and
 // height h, with decimal numbers, + - * /, and parentheses; nothing else.
 #pragma once
 #include <array>

@@ -1,4 +1,4 @@
-// The conversions of Part 3.4 against an independent oracle: Perl's Encode, whose cp9xx and cp125x
+// The encoding conversions against an independent oracle: Perl's Encode, whose cp9xx and cp125x
 // tables come from Microsoft's published tables (not from glibc's iconv, which differs). The oracle
 // runs at test time: tests/data/encoding/oracle.pl prints every mapping of a code page (see there).
 //

@@ -1,4 +1,4 @@
-// Part 3.4: the encoding table, its lookups, byte-order marks, the UTF-8 rule and whole text files.
+// The encoding table, its lookups, byte-order marks, the UTF-8 rule and whole text files.
 // The conversions against an independent oracle are in encoding_oracle_test.cpp.
 #include "lyrics/encoding.h"
 

@@ -1,4 +1,4 @@
-// Part 7.3: layout formulas.
+// Layout formulas.
 #include "skin/formula.h"
 
 #include <gtest/gtest.h>
