@@ -398,7 +398,8 @@ uint32_t Mp4File::SampleAtTime(const Mp4Track& t, uint64_t time) {
   uint64_t sample = 0, start = 0;
   for (const auto& [n, delta] : t.timeToSample) {
     const uint64_t span = uint64_t(n) * delta;
-    if (delta && time < start + span) return uint32_t(sample + (time - start) / delta);
+    // The time table may name more samples than the chunks hold.
+    if (delta && time < start + span) return uint32_t(std::min<uint64_t>(sample + (time - start) / delta, t.sampleCount ? t.sampleCount - 1 : 0));
     sample += n;
     start += span;
   }

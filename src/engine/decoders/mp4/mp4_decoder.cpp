@@ -247,7 +247,11 @@ class CMDMP4 final : public CCompressedDecoder {
       }
     }
     if (!frameSize_) return kStreamFailed;
-    return ResetRaw(input, scan_.dataStart, 0);
+    if (const Result r = ResetRaw(input, scan_.dataStart, 0); r != kOk) return r;
+    // Without ADTS the frames are found while playing; the first one follows the header the
+    // decoder took.
+    if (scan_.header != AacHeader::kAdts) seekTable_ = {bufOffset_ + int64_t(bufAt_)};
+    return kOk;
   }
 
   // A fresh decoder on the stream from offset, counting frames from frame.
