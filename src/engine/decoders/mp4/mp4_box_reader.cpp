@@ -369,7 +369,8 @@ bool Mp4File::ReadSample(IMediaInput& input, const Mp4Track& t, uint32_t k, std:
   const uint64_t offset = t.offsets[k], size = t.sizes[k];
   if (offset > uint64_t(fileSize_) || size > uint64_t(fileSize_) - offset) return false;
   out.resize(size);
-  if (input.SeekTo(int64_t(offset), IMediaInput::kFromStart) != kOk) return false;
+  // Samples mostly follow one another: a seek would throw the input's read buffer away each time.
+  if (input.Tell() != int64_t(offset) && input.SeekTo(int64_t(offset), IMediaInput::kFromStart) != kOk) return false;
   if (size && input.Read(out.data(), size) != size) return false;
   duration = SampleDuration(t, k);
   return true;
