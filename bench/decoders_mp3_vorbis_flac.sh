@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The MP3, Ogg Vorbis and FLAC decoders against the reference decoder built on the same library,
 # in the same run: one 5-minute clip of each format played into the instant null sink
-# (CADENZO_AUDIO=null:0) against madplay, oggdec and flac -d writing nowhere. Prints each speed
+# (CADENZO_AUDIO=null:0) against madplay, oggdec and flac -d writing to a discarded standard
+# output (flac given an output file copies the input's mode onto it, even onto /dev/null). Prints each speed
 # ratio reference time / our time (aim: at least 0.9).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,13 +40,13 @@ report() {
 }
 
 ours=$(best_ms env CADENZO_AUDIO=null:0 "$cli" play "$work/clip.mp3")
-theirs=$(best_ms madplay -q -o raw:/dev/null "$work/clip.mp3")
+theirs=$(best_ms madplay -q -o raw:- "$work/clip.mp3")
 report MP3 madplay "$ours" "$theirs"
 
 ours=$(best_ms env CADENZO_AUDIO=null:0 "$cli" play "$work/clip.ogg")
-theirs=$(best_ms oggdec -Q -o /dev/null "$work/clip.ogg")
+theirs=$(best_ms oggdec -Q -o - "$work/clip.ogg")
 report "Ogg Vorbis" oggdec "$ours" "$theirs"
 
 ours=$(best_ms env CADENZO_AUDIO=null:0 "$cli" play "$work/clip.flac")
-theirs=$(best_ms flac -s -d -f -o /dev/null "$work/clip.flac")
+theirs=$(best_ms flac -s -d -c "$work/clip.flac")
 report FLAC "flac -d" "$ours" "$theirs"
