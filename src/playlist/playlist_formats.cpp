@@ -126,7 +126,12 @@ std::optional<std::vector<std::u16string>> ParseWpl(std::string_view bytes, std:
 }
 
 std::u16string ResolvePlaylistEntry(std::u16string_view folder, std::u16string_view entry) {
-  if (StartsWithNoCase(entry, u"file://")) return DecodeFileUrl(entry.substr(7));
+  // "file://localhost/x" names /x; a URL without a path stays as written and fails when played.
+  if (StartsWithNoCase(entry, u"file://")) {
+    std::u16string_view rest = entry.substr(7);
+    if (const size_t slash = rest.find(u'/'); slash != std::u16string_view::npos) return DecodeFileUrl(rest.substr(slash));
+    return std::u16string(entry);
+  }
   if (HasScheme(entry)) return std::u16string(entry);
   std::u16string path(entry);
   std::replace(path.begin(), path.end(), u'\\', u'/');

@@ -83,6 +83,8 @@ TEST(PlaylistFiles, EntryPathsResolveAgainstThePlaylistFolder) {
       {u"/music/", u"C:\\List\\b.mp3", u"C:/List/b.mp3"},
       {u"/music/", u"https://host/a.mp3", u"https://host/a.mp3"},
       {u"/music/", u"file:///a%2Fb%20c.mp3", u"/a/b c.mp3"},
+      {u"/music/", u"file://localhost/x.mp3", u"/x.mp3"},
+      {u"/music/", u"file://", u"file://"},
   };
   for (const auto& c : cases) EXPECT_EQ(U8(ResolvePlaylistEntry(c.folder, c.entry)), U8(c.want)) << U8(c.entry);
 }
