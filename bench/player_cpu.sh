@@ -27,14 +27,15 @@ else
   peer=(sh -c "mpg123 -q -w - '$work/song.mp3' | sox -q -t wav - -n rate 44100 speed 1.0 >/dev/null 2>&1; true")
 fi
 
+# CPU seconds and wall seconds of a command; its standard output goes to $work/said.
 cpu_s() {
   local out
-  out=$( { TIMEFORMAT='%U %S %R'; time "$@" >/dev/null 2>&1; } 2>&1 )
-  awk '{printf "%.3f %.1f", $1 + $2, $3}' <<<"$out"
+  out=$( { TIMEFORMAT='%U %S %R'; time "$@" >"$work/said" 2>/dev/null; } 2>&1 )
+  awk '{printf "%.3f %.1f\n", $1 + $2, $3}' <<<"$out"
 }
 read -r ours ours_wall < <(cpu_s env "${ours_env[@]}" "$cli" play "$work/song.mp3")
+lines=$(grep -c $'\t' "$work/said" || true)
 read -r theirs theirs_wall < <(cpu_s "${peer[@]}")
-lines=$(env CADENZO_AUDIO=null:0 "$cli" play "$work/song.mp3" | grep -c $'\t' || true)
 awk -v o="$ours" -v ow="$ours_wall" -v p="$theirs" -v pw="$theirs_wall" -v s="$seconds" -v w="$where" -v l="$lines" 'BEGIN {
   printf "playing a %d s MP3 with %d lyrics lines shown, into %s:\n", s, l, w
   printf "  cadenzo-cli play %.3f s CPU (%.1f s wall), mpg123 %.3f s CPU (%.1f s wall), ratio ours/peer = %.2f (aim <= 1)\n", o, ow, p, pw, o / (p > 0 ? p : 0.001) }'
