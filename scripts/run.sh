@@ -14,7 +14,8 @@ if [ ! -s "$demo/cadenzo-demo.wav" ]; then
   bash "$top/tools/make_demo_song.sh" "$demo/cadenzo-demo.wav.part"
   mv "$demo/cadenzo-demo.wav.part" "$demo/cadenzo-demo.wav"
 fi
-cp "$top/data/demo/cadenzo-demo.lrc" "$demo/"
+# Copied once, so that an offset the user saved with [ and ] stays.
+[ -f "$demo/cadenzo-demo.lrc" ] || cp "$top/data/demo/cadenzo-demo.lrc" "$demo/"
 
 # Without a sound device the demo still runs, paced by the clock, so its lyrics can be watched.
 if [ -z "${CADENZO_AUDIO:-}" ]; then
