@@ -11,8 +11,8 @@ cli="$top/build/release/src/cli/cadenzo-cli"
 demo="$top/build/release/demo"
 if [ ! -s "$demo/cadenzo-demo.wav" ]; then
   mkdir -p "$demo"
-  bash "$top/tools/make_demo_song.sh" "$demo/cadenzo-demo.wav.part"
-  mv "$demo/cadenzo-demo.wav.part" "$demo/cadenzo-demo.wav"
+  bash "$top/tools/make_demo_song.sh" "$demo/cadenzo-demo.part.wav"
+  mv "$demo/cadenzo-demo.part.wav" "$demo/cadenzo-demo.wav"
 fi
 # Copied once, so that an offset the user saved with [ and ] stays.
 [ -f "$demo/cadenzo-demo.lrc" ] || cp "$top/data/demo/cadenzo-demo.lrc" "$demo/"
