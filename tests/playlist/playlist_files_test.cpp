@@ -110,6 +110,34 @@ TEST(PlaylistFiles, WrittenM3uHasSecondsAndReadsBack) {
   EXPECT_EQ(Paths(*back), Paths(*list));
 }
 
+// FFmpeg's HLS reader is another player's parser of the same lines: it must ask for each of our
+// paths in turn.
+TEST(PlaylistFiles, WrittenM3uIsReadByFfmpeg) {
+  if (test::RunCommand("command -v ffmpeg >/dev/null") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  Ref<engine::IVAradov> eng = engine::VAradovInstance();
+  Ref<engine::IPlaylist> list = eng->NewPlaylist();
+  TempDir dir;
+  std::vector<std::string> songs = {dir.File("first song.mp3"), dir.File("Zweite Straße.mp3")};
+  for (const auto& s : songs) {
+    ASSERT_EQ(test::RunCommand("sox -n -r 44100 -c 2 '" + dir.File("t.wav") + "' synth 1 sine 440 && lame --quiet '" +
+                               dir.File("t.wav") + "' '" + s + "'"),
+              0);
+    list->InsertItem(-1, eng->NewMedia(U16(s)).get());
+  }
+  ASSERT_TRUE(WritePlaylistFile(*list, U16(dir.File("list.m3u"))));
+  std::string log;
+  test::RunCommand("ffmpeg -nostdin -v debug -f hls -allowed_extensions ALL -i '" + dir.File("list.m3u") +
+                       "' -f null - 2>&1",
+                   &log);
+  std::vector<std::string> asked;
+  const std::string mark = "HLS request for url '";
+  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+    const size_t start = at + mark.size();
+    asked.push_back(log.substr(start, log.find('\'', start) - start));
+  }
+  EXPECT_EQ(asked, songs) << log.substr(0, 2000);
+}
+
 TEST(PlaylistFiles, SavingWritesAnM3uAndRemembersIt) {
   Ref<engine::IVAradov> eng = engine::VAradovInstance();
   Ref<engine::IPlaylist> list = eng->NewPlaylist();
