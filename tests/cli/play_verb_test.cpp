@@ -15,10 +15,11 @@ using cz::test::RunCommand;
 using cz::test::TempDir;
 using cz::test::WriteFileBytes;
 
-constexpr int kSpeed = 4;
+constexpr int kSpeed = 2;
 constexpr int kPollMs = 50;
-// One poll interval in song time, and a little for a timer that fires late on a busy machine.
-constexpr int kAllowedLateMs = kPollMs * kSpeed + 60;
+// One poll interval in song time, plus what a timer firing up to 30 ms late on a busy machine
+// (sanitizer builds, parallel tests) adds at this speed.
+constexpr int kAllowedLateMs = (kPollMs + 30) * kSpeed;
 
 std::string MakeSong(const TempDir& dir, const std::string& name, double seconds) {
   const std::string path = dir.File(name);
