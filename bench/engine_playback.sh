@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Playback costs measured against sox in the same run:
-#  - a 5-minute WAV played into the instant null sink (CADENZO_AUDIO=null:0) against sox reading
-#    the same file to null (aim: at least as fast);
+#  - a 5-minute WAV decoded through the engine into an instant sink (the recorder writing to
+#    /dev/null) against sox reading the same file to null (aim: at least as fast); the tool's own
+#    start-up is printed beside it, since both figures include it;
 #  - the CPU time of one minute of paced playback into the null sink (aim: under 1% of a core),
 #    beside the CPU sox needs to read that minute once.
 set -euo pipefail
@@ -34,9 +35,10 @@ cpu_s() {
   awk '{printf "%.3f", $1 + $2}' <<<"$out"
 }
 
-ours=$(best_ms env CADENZO_AUDIO=null:0 "$cli" play "$work/five.wav")
+start=$(best_ms "$cli" --version)
+ours=$(best_ms "$cli" decode "$work/five.wav" -o /dev/null)
 peer=$(best_ms sox "$work/five.wav" -n)
-awk -v o="$ours" -v p="$peer" 'BEGIN { printf "decode 5-minute WAV to instant null sink: cadenzo %d ms, sox %d ms, ratio ours/peer = %.2f (aim <= 1)\n", o, p, o / (p > 0 ? p : 1) }'
+awk -v o="$ours" -v p="$peer" -v s="$start" 'BEGIN { printf "decode 5-minute WAV to an instant sink: cadenzo %d ms (of which %d ms start-up), sox %d ms, ratio ours/peer = %.2f (aim <= 1)\n", o, s, p, o / (p > 0 ? p : 1) }'
 
 ours=$(cpu_s env CADENZO_AUDIO=null "$cli" play "$work/one.wav")
 peer=$(cpu_s sox "$work/one.wav" -n)
