@@ -12,6 +12,9 @@ step() { printf '\n=== %s ===\n' "$*"; }
 step "setup"
 bash scripts/setup.sh
 
+step "sound server for the end-to-end sound test"
+bash scripts/start-sound-server.sh
+
 step "release build and tests"
 bash scripts/build.sh release
 (cd build/release && ctest --output-on-failure -j "$(nproc)" --timeout 300)
