@@ -24,36 +24,22 @@ void CLrcParser::Serialize(std::u16string& out, bool withHeader) const {
     tag(u"[by:", doc_.Author());
     tag(u"[Encoding:", doc_.EncodingName());
   }
-  for (const auto& line : doc_.GetFileOrderLines()) {
-    switch (line->kind) {
-      case kLineLyric:
-        if (!line->HasVirtualFragment()) {
-          const auto& fragments = line->fragments;
-          if (!fragments.empty() && !(fragments.front().flags & kFragmentBeginDerived))
-            AppendClockTime(out, line->begin, u'[', u':', u'.', u']');
-          for (size_t i = 0; i < fragments.size(); ++i) {
-            if (i > 0 && !(fragments[i].flags & kFragmentBeginDerived))
-              AppendClockTime(out, fragments[i].begin, u'<', u':', u'.', u'>');
-            out += fragments[i].text;
-          }
-        }
-        break;
-      case kLineVerbatim:
-        out += line->text;
-        break;
-      case kLineEmpty:
-        break;
-      default:
-        continue;
+  AppendFileOrderLines(out, doc_, [](std::u16string& text, const LyricsLine& line) {
+    const auto& fragments = line.fragments;
+    if (!fragments.empty() && !(fragments.front().flags & kFragmentBeginDerived))
+      AppendClockTime(text, line.begin, u'[', u':', u'.', u']');
+    for (size_t i = 0; i < fragments.size(); ++i) {
+      if (i > 0 && !(fragments[i].flags & kFragmentBeginDerived))
+        AppendClockTime(text, fragments[i].begin, u'<', u':', u'.', u'>');
+      text += fragments[i].text;
     }
-    out += u"\r\n";
-  }
+  });
 }
 
 Result CLrcParser::Save(std::u16string_view path, int textForm) {
   std::u16string text;
   Serialize(text, true);
-  return WriteTextFile(path, text, textForm, doc_.CodePageId()) == kOk ? kOk : kWriteFileFailed;
+  return SaveLyricsText(path, text, textForm, doc_);
 }
 
 }  // namespace cz

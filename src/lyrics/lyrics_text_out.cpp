@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "lyrics/encoding.h"
+#include "lyrics/kz_data.h"
+
 namespace cz {
 
 void AppendPadded(std::u16string& out, int64_t value, int width) {
@@ -30,6 +33,29 @@ void AppendClockTime(std::u16string& out, int64_t ms, char16_t open, char16_t se
 
 void AppendOneLine(std::u16string& out, std::u16string_view text) {
   for (char16_t c : text) out += (c == u'\r' || c == u'\n') ? u' ' : c;
+}
+
+void AppendFileOrderLines(std::u16string& out, const CKzData& doc,
+                          const std::function<void(std::u16string&, const LyricsLine&)>& writeLyric) {
+  for (const auto& line : doc.GetFileOrderLines()) {
+    switch (line->kind) {
+      case kLineLyric:
+        if (!line->HasVirtualFragment()) writeLyric(out, *line);
+        break;
+      case kLineVerbatim:
+        out += line->text;
+        break;
+      case kLineEmpty:
+        break;
+      default:
+        continue;
+    }
+    out += u"\r\n";
+  }
+}
+
+Result SaveLyricsText(std::u16string_view path, std::u16string_view text, int textForm, const CKzData& doc) {
+  return WriteTextFile(path, text, textForm, doc.CodePageId()) == kOk ? kOk : kWriteFileFailed;
 }
 
 }  // namespace cz

@@ -28,7 +28,7 @@ void CSncParser::Serialize(std::u16string& out) const {
 Result CSncParser::Save(std::u16string_view path, int) {
   std::u16string text;
   Serialize(text);
-  return WriteTextFile(path, text, kTextFormBytes, doc_.CodePageId()) == kOk ? kOk : kWriteFileFailed;
+  return SaveLyricsText(path, text, kTextFormBytes, doc_);
 }
 
 }  // namespace cz

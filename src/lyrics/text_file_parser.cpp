@@ -19,28 +19,15 @@ void CTextFileParser::Serialize(std::u16string& out, bool withHeader) const {
     header(u"Album: ", doc_.Album());
     header(u"encoding: ", doc_.EncodingName());
   }
-  for (const auto& line : doc_.GetFileOrderLines()) {
-    switch (line->kind) {
-      case kLineLyric:
-        if (!line->HasVirtualFragment())
-          for (const auto& f : line->fragments) out += f.text;
-        break;
-      case kLineVerbatim:
-        out += line->text;
-        break;
-      case kLineEmpty:
-        break;
-      default:
-        continue;
-    }
-    out += u"\r\n";
-  }
+  AppendFileOrderLines(out, doc_, [](std::u16string& text, const LyricsLine& line) {
+    for (const auto& f : line.fragments) text += f.text;
+  });
 }
 
 Result CTextFileParser::Save(std::u16string_view path, int textForm) {
   std::u16string text;
   Serialize(text, false);
-  return WriteTextFile(path, text, textForm, doc_.CodePageId()) == kOk ? kOk : kWriteFileFailed;
+  return SaveLyricsText(path, text, textForm, doc_);
 }
 
 }  // namespace cz
