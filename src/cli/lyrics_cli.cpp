@@ -39,27 +39,7 @@ Result OpenLyricsFile(CKzData& doc, const CliArgs& args, const std::string& path
   return doc.OpenFile(PathFromNative(path), encoding.has_value(), encodingId);
 }
 
-std::string JsonString(std::u16string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : Utf16ToUtf8(text)) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+std::string JsonString(std::u16string_view text) { return QuoteJson(text); }
 
 std::string DocumentJson(const CKzData& doc) {
   std::string out = "{";

@@ -16,29 +16,7 @@ namespace {
 
 constexpr std::string_view kHeader = "Cadenzo Registry 1\n";
 
-std::string Quote(std::u16string_view text) {
-  std::string out = "\"";
-  for (char c : Utf16ToUtf8(text)) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02x", c);
-          out += hex;
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-// Reads a quoted text at line[i] (i at the opening quote); i ends after the closing quote.
+// Reads a text quoted by QuoteJson at line[i] (i at the opening quote); i ends after the closing quote.
 std::optional<std::u16string> Unquote(std::string_view line, size_t& i) {
   if (i >= line.size() || line[i] != '"') return std::nullopt;
   std::string out;
@@ -53,9 +31,10 @@ std::optional<std::u16string> Unquote(std::string_view line, size_t& i) {
       if (c == 'n') out.push_back('\n');
       else if (c == 'r') out.push_back('\r');
       else if (c == 't') out.push_back('\t');
-      else if (c == 'x' && i + 2 < line.size()) {
-        out.push_back(static_cast<char>(std::strtoul(std::string(line.substr(i + 1, 2)).c_str(), nullptr, 16)));
-        i += 2;
+      else if (c == 'u' && i + 4 < line.size()) {
+        // Only control characters are written this way; they are single UTF-8 bytes.
+        out.push_back(static_cast<char>(std::strtoul(std::string(line.substr(i + 1, 4)).c_str(), nullptr, 16) & 0x7F));
+        i += 4;
       } else out.push_back(c);
     } else {
       out.push_back(c);
@@ -118,13 +97,13 @@ std::string RegistryStore::Serialise() const {
     if (key.values.empty()) continue;
     out += "\n[" + Utf16ToUtf8(key.path) + "]\n";
     for (const auto& [vf, v] : key.values) {
-      out += Quote(v.name) + "=";
+      out += QuoteJson(v.name) + "=";
       if (const auto* n = std::get_if<int32_t>(&v.value)) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "dword:%08x", static_cast<uint32_t>(*n));
         out += hex;
       } else {
-        out += Quote(std::get<std::u16string>(v.value));
+        out += QuoteJson(std::get<std::u16string>(v.value));
       }
       out += "\n";
     }

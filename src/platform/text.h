@@ -35,6 +35,10 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 int32_t ParseLeadingInt(std::u16string_view s);
 std::u16string IntToText(int64_t value);
 
+// The text as a double-quoted JSON string (UTF-8; quotes, backslashes and control characters
+// escaped), for machine-readable output and the settings store's file.
+std::string QuoteJson(std::u16string_view text);
+
 // u"..." literals in tests and messages, and char16_t text to std::string for printing.
 inline std::u16string U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
 inline std::string U8(std::u16string_view utf16) { return Utf16ToUtf8(utf16); }

@@ -20,11 +20,11 @@ TEST(RegistryStore, ValuesSurviveANewStoreOnTheSameFile) {
   {
     RegistryStore store(path);
     EXPECT_TRUE(store.Set(kKey, u"Volume", int32_t{-7}));
-    EXPECT_TRUE(store.Set(kKey, u"Name", std::u16string(u"a \"quoted\" \\ path\r\nwith\ta break \u4E2D")));
+    EXPECT_TRUE(store.Set(kKey, u"Name", std::u16string(u"a \"quoted\" \\ path\r\nwith\ta break \u4E2D \u0001")));
   }
   RegistryStore again(path);
   EXPECT_EQ(again.Get(u"hkey_local_machine\\software\\cadenzo\\PLAYER", u"volume"), RegistryValue(int32_t{-7}));
-  EXPECT_EQ(again.Get(kKey, u"Name"), RegistryValue(std::u16string(u"a \"quoted\" \\ path\r\nwith\ta break \u4E2D")));
+  EXPECT_EQ(again.Get(kKey, u"Name"), RegistryValue(std::u16string(u"a \"quoted\" \\ path\r\nwith\ta break \u4E2D \u0001")));
   EXPECT_EQ(again.Get(kKey, u"Missing"), std::nullopt);
   struct stat st {};
   stat(dir.File("registry.reg").c_str(), &st);
