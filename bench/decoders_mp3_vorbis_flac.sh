@@ -18,19 +18,7 @@ lame --quiet -b 192 "$work/clip.wav" "$work/clip.mp3"
 oggenc -Q -q 5 "$work/clip.wav" -o "$work/clip.ogg"
 flac -s -f "$work/clip.wav" -o "$work/clip.flac"
 
-# Best wall time in ms of three runs of a command.
-best_ms() {
-  local best=
-  for _ in 1 2 3; do
-    local t0 t1
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    local ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
+. "$top/bench/support/timing.sh"
 
 report() {
   local format=$1 peer=$2 ours=$3 theirs=$4

@@ -15,19 +15,7 @@ export CADENZO_HOME="$work/home"
 sox -n -r 44100 -c 2 -b 16 "$work/five.wav" synth 300 sine 440 sine 660 gain -3 2>/dev/null
 sox -n -r 44100 -c 2 -b 16 "$work/one.wav" synth 60 sine 440 2>/dev/null
 
-# Best wall time in ms of three runs of a command.
-best_ms() {
-  local best=
-  for _ in 1 2 3; do
-    local t0 t1
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    local ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
+. "$top/bench/support/timing.sh"
 # User plus system CPU seconds of a command.
 cpu_s() {
   local out
