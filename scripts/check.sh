@@ -17,7 +17,7 @@ bash scripts/start-sound-server.sh
 
 step "release build and tests"
 bash scripts/build.sh release
-(cd build/release && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+(cd build/release && ctest --output-on-failure -j "$(nproc)" --timeout 300 | tee ctest.log)
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/build.sh asan
@@ -35,4 +35,4 @@ bash scripts/build.sh fuzz
 bash scripts/fuzz.sh "$fuzz_seconds"
 
 step "release tests (summary)"
-(cd build/release && ctest -j "$(nproc)" --timeout 300 | tail -n 3)
+grep -E 'tests passed|tests failed' build/release/ctest.log
