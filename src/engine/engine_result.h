@@ -6,6 +6,7 @@
 
 namespace cz::engine {
 
+inline constexpr Result kStartOpenFailed = 2003;  // the song's input could not be opened to start it
 inline constexpr Result kOutputNotSupported = 2006;
 inline constexpr Result kInfoReadOnly = 2007;
 inline constexpr Result kOpenInputFailed = 2008;
@@ -14,6 +15,8 @@ inline constexpr Result kNoDecoder = 2012;
 inline constexpr Result kStreamOpenFailed = 2013;  // the codec found no stream it can play
 inline constexpr Result kCodecCreateFailed = 2016;
 inline constexpr Result kWriteBlockFailed = 2015;
+inline constexpr Result kCodecOpenFailed = 2017;    // the codec library refused the stream's parameters
+inline constexpr Result kDecoderOpenFailed = 2018;  // the codec library's decoder could not be made
 inline constexpr Result kNoMoreSongs = 2022;
 inline constexpr Result kPlaylistEmpty = 2023;
 

@@ -13,16 +13,14 @@ extern "C" {
 #include <mutex>
 
 #include "engine/decoders/compressed_decoder.h"
+#include "engine/engine_result.h"
 #include "engine/media/media_item.h"
 #include "platform/text.h"
 
 namespace cz::engine {
 namespace {
 
-constexpr Result kOpenFileFailed = 35;
-constexpr Result kStartOpenFailed = 2003;
-constexpr Result kNoCodec = 2006;
-constexpr Result kCodecOpenFailed = 2017;
+constexpr Result kNoCodec = kOutputNotSupported;  // 2006: the program can't play this stream
 constexpr size_t kIoBufferBytes = 32768;
 constexpr size_t kMaxTagChars = 511;
 constexpr int64_t kSeekLeadMs = 200;

@@ -9,14 +9,13 @@
 #include "engine/decoders/mp4/adts_scanner.h"
 #include "engine/decoders/mp4/mp4_box_reader.h"
 #include "engine/decoders/compressed_decoder.h"
+#include "engine/engine_result.h"
 #include "engine/media/media_item.h"
 #include "platform/text.h"
 
 namespace cz::engine {
 namespace {
 
-constexpr Result kDecoderOpenFailed = 2018;
-constexpr Result kStreamFailed = 2013;
 // Large enough for one AAC frame of six channels at the format's limit of 768 bytes per channel,
 // plus its ADTS header.
 constexpr size_t kRawBufferBytes = 8192;
@@ -109,7 +108,7 @@ class CMDMP4 final : public CCompressedDecoder {
     pcm_.clear();
     const Result r = IsMp4(input) ? OpenMp4(input, lengthMs) : OpenRaw(input, lengthMs);
     if (r != kOk) return r;
-    if (channels_ == 0 || sampleRate_ == 0) return kStreamFailed;
+    if (channels_ == 0 || sampleRate_ == 0) return kStreamOpenFailed;
     format = {sampleRate_, uint16_t(channels_), 16};
     return kOk;
   }
@@ -148,14 +147,14 @@ class CMDMP4 final : public CCompressedDecoder {
     faad_ = std::make_unique<FaadHandle>();
     if (!faad_->get()) return kDecoderOpenFailed;
     file_ = std::make_unique<Mp4File>();
-    if (file_->Open(input) != kOk) return kStreamFailed;
+    if (file_->Open(input) != kOk) return kStreamOpenFailed;
     mp4AudioSpecificConfig asc{};
     track_ = FindAacTrack(*file_, &asc);
-    if (!track_) return kStreamFailed;
+    if (!track_) return kStreamOpenFailed;
     std::vector<uint8_t> config = track_->decoderConfig;
     unsigned long rate = 0;
     unsigned char channels = 0;
-    if (NeAACDecInit2(faad_->get(), config.data(), config.size(), &rate, &channels) < 0) return kStreamFailed;
+    if (NeAACDecInit2(faad_->get(), config.data(), config.size(), &rate, &channels) < 0) return kStreamOpenFailed;
     sampleRate_ = uint32_t(rate);
     channels_ = channels;
     frameSize_ = asc.frameLengthFlag ? 960 : 1024;
@@ -233,10 +232,10 @@ class CMDMP4 final : public CCompressedDecoder {
       if (const Result r = ResetRaw(input, scan_.dataStart, 0); r != kOk) return r;
       for (int i = 0; i < kProbeFrames; ++i) {
         Refill(input);
-        if (bufLen_ == bufAt_) return kStreamFailed;
+        if (bufLen_ == bufAt_) return kStreamOpenFailed;
         NeAACDecFrameInfo fi{};
         NeAACDecDecode(faad_->get(), &fi, rawBuffer_.data() + bufAt_, bufLen_ - bufAt_);
-        if (fi.error) return kStreamFailed;
+        if (fi.error) return kStreamOpenFailed;
         bufAt_ += std::min<size_t>(fi.bytesconsumed, bufLen_ - bufAt_);
         if (fi.samples && fi.channels) {
           sampleRate_ = uint32_t(fi.samplerate);
@@ -246,7 +245,7 @@ class CMDMP4 final : public CCompressedDecoder {
         }
       }
     }
-    if (!frameSize_) return kStreamFailed;
+    if (!frameSize_) return kStreamOpenFailed;
     if (const Result r = ResetRaw(input, scan_.dataStart, 0); r != kOk) return r;
     // Without ADTS the frames are found while playing; the first one follows the header the
     // decoder took.
@@ -259,7 +258,7 @@ class CMDMP4 final : public CCompressedDecoder {
     faad_ = std::make_unique<FaadHandle>();
     if (!faad_->get()) return kDecoderOpenFailed;
     rawBuffer_.resize(kRawBufferBytes);
-    if (!Reposition(input, offset, frame)) return kStreamFailed;
+    if (!Reposition(input, offset, frame)) return kStreamOpenFailed;
     unsigned long rate = 0;
     unsigned char channels = 0;
     const long skip = NeAACDecInit(faad_->get(), rawBuffer_.data(), bufLen_, &rate, &channels);
