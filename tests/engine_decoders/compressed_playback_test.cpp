@@ -17,6 +17,9 @@ using cz::test::CliPath;
 using cz::test::RunCommand;
 
 constexpr double kMinSnrDb = 60;
+// Overwrites bytes of a file at an offset with the given hex digits.
+#define PATCH_FLAC(file, offset, hex)                                                                  \
+  "python3 -c \"import sys; f=open('" file "','r+b'); f.seek(" #offset "); f.write(bytes.fromhex('" hex "'))\""
 #define NO_LENGTH_FLAC \
   "flac -s --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 --sample-rate=44100 -c - 2>/dev/null | cat"
 
@@ -30,6 +33,17 @@ class CompressedPlaybackTest : public ::testing::Test {
     Make("sox " + Quote(File("src.wav")) + " -r 22050 " + Quote(File("src22.wav")));
     Make("sox " + Quote(File("src.wav")) + " -r 8000 -c 1 " + Quote(File("src8m.wav")));
     Make("sox " + Quote(File("src.wav")) + " -c 1 " + Quote(File("srcm.wav")));
+    // FILE FIELD: sets the vendor string's length (FIELD 0) or the comment count (1) of the comment
+    // block to a value far past the block.
+    cz::test::WriteFileBytes(File("damage_comments.py"),
+                             "import struct, sys\n"
+                             "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                             "p = 4\n"
+                             "while b[p] & 0x7f != 4: p += 4 + int.from_bytes(b[p + 1:p + 4], 'big')\n"
+                             "at = p + 4\n"
+                             "if sys.argv[2] == '1': at += 4 + struct.unpack('<I', b[at:at + 4])[0]\n"
+                             "b[at:at + 4] = struct.pack('<I', 0x7fffff00)\n"
+                             "open(sys.argv[1], 'wb').write(b)\n");
     ready_ = true;
   }
   static void TearDownTestSuite() {
@@ -83,8 +97,9 @@ bool CompressedPlaybackTest::ready_ = false;
 
 struct Mp3Case {
   const char* name;
-  const char* make;  // %s: source folder; the song goes to %s/<name>
+  const char* make;  // run in the source folder
   int rate, channels, version, layer, samplesPerFrame;
+  bool ffprobeKnowsLength = true;  // ffprobe estimates a VBR stream without a header from its first frames
 };
 
 TEST_F(CompressedPlaybackTest, Mp3AndMp2SongsMatchMpg123AndFfprobe) {
@@ -98,6 +113,11 @@ TEST_F(CompressedPlaybackTest, Mp3AndMp2SongsMatchMpg123AndFfprobe) {
        "lame --quiet -b 160 --add-id3v2 --tt Title --ta Artist --tl Album --ty 1999 --tn 4 --tg Jazz src.wav tagged.mp3",
        44100, 2, 1, 3, 1152},
       {"layer2.mp3", "ffmpeg -v error -y -i src.wav -c:a mp2 -b:a 192k -f mp2 layer2.mp3", 44100, 2, 1, 2, 1152},
+      // Variable rates without a Xing header (-t): the length comes from the frames themselves.
+      {"vbr-noheader.mp3", "lame --quiet -V 3 -t src.wav vbr-noheader.mp3", 44100, 2, 1, 3, 1152, false},
+      {"abr-noheader.mp3", "lame --quiet --abr 128 -t src.wav abr-noheader.mp3", 44100, 2, 1, 3, 1152, false},
+      {"quietstart-noheader.mp3", "sox src.wav quiet.wav pad 2 0 && lame --quiet -V 3 -t quiet.wav quietstart-noheader.mp3",
+       44100, 2, 1, 3, 1152, false},
   };
   for (const Mp3Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,7 +135,11 @@ TEST_F(CompressedPlaybackTest, Mp3AndMp2SongsMatchMpg123AndFfprobe) {
     EXPECT_EQ(info["MPEG Version"], std::to_string(c.version));
     EXPECT_EQ(info["MPEG Layer"], std::to_string(c.layer));
     const double frameMs = 1000.0 * c.samplesPerFrame / c.rate;
-    EXPECT_NEAR(std::stod(info["M_Length"]), double(ProbeMs(song)), frameMs + 5);
+    const double refMs = double(theirs.size()) / c.channels * 1000 / c.rate;
+    EXPECT_NEAR(std::stod(info["M_Length"]), refMs, frameMs + 5);
+    if (c.ffprobeKnowsLength) {
+      EXPECT_NEAR(std::stod(info["M_Length"]), double(ProbeMs(song)), frameMs + 5);
+    }
   }
 }
 
@@ -178,6 +202,14 @@ TEST_F(CompressedPlaybackTest, FlacOfEveryWidthDecodesToTheSourceInSixteenBits) 
       {"mono.flac", "flac -s -f srcm.wav -o mono.flac", "srcm.wav", 0},
       // Raw samples from a pipe into a pipe: the encoder never learns the total length.
       {"nolength.flac", "sox src.wav -t raw - | " NO_LENGTH_FLAC " > nolength.flac", "src.wav", 0},
+      // STREAMINFO claims fixed blocks of 65535 samples; the frames hold 4096 each.
+      {"bigblocks.flac", "flac -s -f src.wav -o bigblocks.flac && " PATCH_FLAC("bigblocks.flac", 8, "ffffffff"),
+       "src.wav", 0},
+      // The comment block's vendor length or comment count runs past the block: skipped, the song plays.
+      {"badvendor.flac", "flac -s -f -T TITLE=x src.wav -o badvendor.flac && python3 damage_comments.py badvendor.flac 0",
+       "src.wav", 0},
+      {"badcount.flac", "flac -s -f -T TITLE=x src.wav -o badcount.flac && python3 damage_comments.py badcount.flac 1",
+       "src.wav", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +236,11 @@ TEST_F(CompressedPlaybackTest, DecodingFromAPositionMatchesTheReferenceFromThere
   ASSERT_TRUE(Make("cd " + Quote(dir_->path()) +
                    " && lame --quiet -b 128 src.wav seek.mp3 && mpg123 -q --no-gapless -w seek.mp3.ref.wav seek.mp3"
                    " && oggenc -Q src.wav -o seek.ogg && oggdec -Q seek.ogg -o seek.ogg.ref.wav"
-                   " && flac -s -f src.wav -o seek.flac && sox src.wav -t raw - | " NO_LENGTH_FLAC " > seeknolength.flac"));
+                   " && flac -s -f src.wav -o seek.flac && sox src.wav -t raw - | " NO_LENGTH_FLAC " > seeknolength.flac"
+                   " && cp seek.flac seekbigblocks.flac && " PATCH_FLAC("seekbigblocks.flac", 8, "ffffffff")
+                   " && lame --quiet -V 3 src.wav seekvbr.mp3 && mpg123 -q --no-gapless -w seekvbr.mp3.ref.wav seekvbr.mp3"
+                   " && lame --quiet -V 3 -t src.wav seekvbr-noheader.mp3"
+                   " && mpg123 -q --no-gapless -w seekvbr-noheader.mp3.ref.wav seekvbr-noheader.mp3"));
   struct Case {
     const char* song;
     const char* ref;
@@ -214,6 +250,9 @@ TEST_F(CompressedPlaybackTest, DecodingFromAPositionMatchesTheReferenceFromThere
       {"seek.ogg", "seek.ogg.ref.wav", kMinSnrDb},
       {"seek.flac", "src.wav", 200},
       {"seeknolength.flac", "src.wav", 200},
+      {"seekbigblocks.flac", "src.wav", 200},
+      {"seekvbr.mp3", "seekvbr.mp3.ref.wav", kMinSnrDb},
+      {"seekvbr-noheader.mp3", "seekvbr-noheader.mp3.ref.wav", kMinSnrDb},
   };
   for (const Case& c : cases) {
     for (const int64_t ms : {700, 1500, 2345}) {
@@ -228,10 +267,15 @@ TEST_F(CompressedPlaybackTest, DecodingFromAPositionMatchesTheReferenceFromThere
 }
 
 TEST_F(CompressedPlaybackTest, BrokenAndEmptySongsAreRefusedWithAMessage) {
-  cz::test::WriteFileBytes(File("junk.mp3"), std::string(600000, 'x'));
-  cz::test::WriteFileBytes(File("junk.ogg"), std::string(5000, 'x'));
-  cz::test::WriteFileBytes(File("junk.flac"), std::string(5000, 'x'));
-  for (const char* name : {"junk.mp3", "junk.ogg", "junk.flac"}) {
+  const std::pair<const char*, std::string> songs[] = {
+      {"junk.mp3", std::string(600000, 'x')},
+      {"shortjunk.mp3", std::string(3000, 'x')},
+      {"empty.mp3", ""},
+      {"junk.ogg", std::string(5000, 'x')},
+      {"junk.flac", std::string(5000, 'x')},
+  };
+  for (const auto& [name, bytes] : songs) {
+    cz::test::WriteFileBytes(File(name), bytes);
     std::string said;
     EXPECT_EQ(RunCommand(CliPath() + " decode " + Quote(File(name)) + " -o " + Quote(File("junk.wav")) + " 2>&1", &said),
               1)

@@ -2,7 +2,9 @@
 // answers for streams without frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/decoders/mp3/linear_dither.h"
 #include "engine/decoders/mp3/mpeg_scan.h"
@@ -134,16 +136,134 @@ TEST(MpegArithmeticTest, XingAndVbriHeadersGiveTheirFrameCounts) {
 TEST(MpegScanTest, JunkWithoutFramesIsRefusedAfterThirtyTwoBuffers) {
   Ref<IMediaInput> junk(new CMIMemory(std::string(32 * 16384 + 4096, 'x')));
   MpegStreamInfo info;
-  EXPECT_EQ(ScanMpegStream(*junk, info), kStreamOpenFailed);
+  CMpegFrameIndex index;
+  EXPECT_EQ(ScanMpegStream(*junk, info, index), kStreamOpenFailed);
 }
 
-TEST(MpegScanTest, AShortStreamWithoutAPairIsAcceptedEmpty) {
-  Ref<IMediaInput> small(new CMIMemory(std::string(3000, 'x')));
+// MPEG-1 layer III frames at 44.1 kHz, joint stereo, one per bit rate given (kbit/s), each as long
+// as its rate makes it with silence after the header.
+std::string Frames(const std::vector<int>& kbps) {
+  static const int kRates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  std::string out;
+  for (const int rate : kbps) {
+    const int index = int(std::find(std::begin(kRates), std::end(kRates), rate) - std::begin(kRates));
+    std::string frame(size_t(144 * rate * 1000 / 44100), '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(index << 4);
+    frame[3] = char(0x40);
+    out += frame;
+  }
+  return out;
+}
+
+std::vector<int> Repeat(std::vector<int> rates, int n) {
+  std::vector<int> all;
+  for (int i = 0; i < n; ++i) all.insert(all.end(), rates.begin(), rates.end());
+  return all;
+}
+
+TEST(MpegScanTest, StreamsWithoutTwoAgreeingFramesAreRefused) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"short junk", std::string(3000, 'x')},
+      {"one frame", Frames({128})},
+      {"one frame and zeros", Frames({128}) + std::string(5000, '\0')},
+  };
+  for (const auto& [name, bytes] : cases) {
+    Ref<IMediaInput> in(new CMIMemory(bytes));
+    MpegStreamInfo info;
+    CMpegFrameIndex index;
+    EXPECT_EQ(ScanMpegStream(*in, info, index), kStreamOpenFailed) << name;
+  }
+}
+
+TEST(MpegScanTest, AVariableRateWithoutAHeaderIsCountedFrameByFrame) {
+  struct Case {
+    const char* name;
+    std::vector<int> rates;
+  } cases[] = {
+      {"rates differ from the start", Repeat({128, 160, 64, 320}, 100)},
+      // Silence encoded at the lowest rate fills the first buffers.
+      {"quiet start", [] {
+         std::vector<int> r(300, 32);
+         const std::vector<int> loud = Repeat({192, 256}, 100);
+         r.insert(r.end(), loud.begin(), loud.end());
+         return r;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Frames(c.rates) + "TAG" + std::string(125, 'x');
+    Ref<IMediaInput> in(new CMIMemory(bytes));
+    MpegStreamInfo info;
+    CMpegFrameIndex index;
+    ASSERT_EQ(ScanMpegStream(*in, info, index), kOk);
+    EXPECT_TRUE(info.isVbr);
+    const int64_t n = int64_t(c.rates.size());
+    EXPECT_EQ(info.frames, n);
+    EXPECT_EQ(info.length, n * 1152 * 1000 / 44100);
+    EXPECT_EQ(info.bitRate, int64_t(double(bytes.size() - 128) * 8000 / double(info.length)));
+  }
+}
+
+TEST(MpegScanTest, AConstantRateKeepsItsArithmeticWithoutAWalk) {
+  const std::string bytes = Frames(std::vector<int>(500, 128));
+  Ref<IMediaInput> in(new CMIMemory(bytes));
   MpegStreamInfo info;
-  EXPECT_EQ(ScanMpegStream(*small, info), kOk);
-  EXPECT_FALSE(info.Found());
-  EXPECT_EQ(info.length, 0);
-  EXPECT_EQ(info.fileSize, 3000);
+  CMpegFrameIndex index;
+  ASSERT_EQ(ScanMpegStream(*in, info, index), kOk);
+  EXPECT_FALSE(info.isVbr);
+  EXPECT_EQ(info.length, int64_t(double(bytes.size()) * 8000 / 128000));
+  EXPECT_EQ(index.Frames(), 0);
+}
+
+TEST(MpegScanTest, VariableRateSeeksStartAtAFrameExactly) {
+  const std::vector<int> rates = Repeat({32, 320, 128, 64, 256}, 200);
+  std::vector<int64_t> starts;
+  int64_t at = 0;
+  for (const int r : rates) {
+    starts.push_back(at);
+    at += 144 * r * 1000 / 44100;
+  }
+  Ref<IMediaInput> in(new CMIMemory(Frames(rates)));
+  MpegStreamInfo info;
+  CMpegFrameIndex index;
+  ASSERT_EQ(ScanMpegStream(*in, info, index), kOk);
+  ASSERT_TRUE(info.isVbr);
+  for (const int64_t ms : {int64_t{1}, int64_t{700}, int64_t{12345}, int64_t{26000}, info.length - 1}) {
+    SCOPED_TRACE(ms);
+    const MpegSeekPoint p = SeekPointInStream(*in, info, index, ms);
+    const int64_t sample = ms * 44100 / 1000, frame = sample / 1152;
+    EXPECT_EQ(p.skipSamples, sample - frame * 1152);
+    ASSERT_LE(p.primingFrames, frame);
+    EXPECT_EQ(p.offset, starts[size_t(frame - p.primingFrames)]);
+    // Enough frames before it for the bit reservoir of the smallest ones, but not many more.
+    EXPECT_GE(p.primingFrames, std::min<int64_t>(frame, 9));
+    EXPECT_LT(p.primingFrames, 9 + CMpegFrameIndex::kStride);
+  }
+  // Past the end nothing is left to play.
+  EXPECT_EQ(SeekPointInStream(*in, info, index, info.length + 5000).offset, at);
+}
+
+TEST(MpegScanTest, AXingStreamIsWalkedOnlyAsFarAsASeekNeeds) {
+  // The Xing frame counts the 1000 frames that follow it.
+  const std::vector<int> rates = Repeat({128, 160}, 500);
+  std::string tag = TagFrame("Xing", 0x01, 1000);
+  tag[0] = char(0xFF), tag[1] = char(0xFB), tag[2] = char(9 << 4), tag[3] = char(0x40);
+  tag.resize(417, '\0');
+  Ref<IMediaInput> in(new CMIMemory(tag + Frames(rates)));
+  MpegStreamInfo info;
+  CMpegFrameIndex index;
+  ASSERT_EQ(ScanMpegStream(*in, info, index), kOk);
+  ASSERT_TRUE(info.isVbr);
+  EXPECT_EQ(info.frames, 1000);
+  EXPECT_EQ(index.Frames(), 0);
+  const MpegSeekPoint p = SeekPointInStream(*in, info, index, 5000);
+  const int64_t frame = 5000 * 44100 / 1000 / 1152;
+  EXPECT_LE(index.Frames(), frame + 1);
+  const int64_t first = frame - p.primingFrames;
+  EXPECT_EQ(p.offset, 417 + first / 2 * (417 + 522) + (first % 2) * 417);
 }
 
 TEST(LinearDitherTest, RoundsToSixteenBitsWithinOneStepAndClips) {

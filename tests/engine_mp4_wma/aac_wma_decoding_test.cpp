@@ -210,10 +210,19 @@ TEST_F(AacWmaDecodingTest, TrailingTagsEndARawStreamAndJunkIsRefused) {
     cz::test::WriteFileBytes(tagged, ReadFileBytes(adts) + tag + std::string(200, 'x'));
     EXPECT_EQ(Ours(tagged), plain) << tag;
   }
-  const std::string junk = dir_.File("junk.m4a");
-  cz::test::WriteFileBytes(junk, std::string("\0\0\0\x10" "ftypjunk", 12) + std::string(100, 'j'));
-  EXPECT_EQ(RunCommand(CliPath() + " info '" + junk + "' >/dev/null 2>&1"), 1);
-  EXPECT_EQ(Decode(junk, dir_.File("junk.wav")), 1);
+  // Nothing to play: refused by info and decode alike, never given a length.
+  const std::pair<const char*, std::string> unplayable[] = {
+      {"junk.m4a", std::string("\0\0\0\x10" "ftypjunk", 12) + std::string(100, 'j')},
+      {"empty.m4a", ""},
+      {"empty.aac", ""},
+      {"tag-only.aac", std::string("ID3\x04\0\0\0\0\0\x0a", 10) + std::string(10, '\0')},
+  };
+  for (const auto& [name, bytes] : unplayable) {
+    const std::string song = dir_.File(name);
+    cz::test::WriteFileBytes(song, bytes);
+    EXPECT_EQ(RunCommand(CliPath() + " info '" + song + "' >/dev/null 2>&1"), 1) << name;
+    EXPECT_EQ(Decode(song, dir_.File("junk.wav")), 1) << name;
+  }
   const std::string cut = dir_.File("cut.m4a");
   const std::string whole = ReadFileBytes(Stereo("s.m4a", "-c:a aac"));
   cz::test::WriteFileBytes(cut, whole.substr(0, whole.size() / 2));

@@ -70,19 +70,56 @@ class FlacStream {
     if (FLAC__stream_decoder_init_stream(decoder_, Read, Seek, Tell, Length, Eof, Write, Metadata, Error, this) !=
         FLAC__STREAM_DECODER_INIT_STATUS_OK)
       return kStreamOpenFailed;
-    if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_) || !sawStreamInfo_) return kStreamOpenFailed;
-    return kOk;
+    return ReadMetadata();
+  }
+
+  // A stream of fixed-size frames numbers them, and libFLAC turns the numbers into sample positions
+  // with STREAMINFO's block size; where that size is wrong it fills the supposed gaps between the
+  // frames with silence. The first frame tells the true size: when it differs, the decoder starts
+  // again over STREAMINFO bytes mended to it. True when it did (the first frame must be dropped).
+  bool MendBlockSizes() {
+    if (streamInfoEnd_ < kStreamInfoBytes || minBlockSize_ != maxBlockSize_) return false;
+    lastBlockSize_ = 0;
+    if (!FLAC__stream_decoder_process_single(decoder_) || lastBlockSize_ == 0 || lastBlockSize_ == maxBlockSize_ ||
+        (totalSamples_ > 0 && totalSamples_ <= lastBlockSize_))
+      return false;
+    mendAt_ = static_cast<int64_t>(streamInfoEnd_) - kStreamInfoBytes;
+    mendTo_ = lastBlockSize_;
+    if (!FLAC__stream_decoder_reset(decoder_)) return true;  // the next step reports the broken decoder
+    ReadMetadata();
+    return true;
   }
   FLAC__StreamDecoder* get() const { return decoder_; }
 
  private:
   static FlacStream& Self(void* p) { return *static_cast<FlacStream*>(p); }
+  static constexpr int kStreamInfoBytes = 34;
+
+  // libFLAC reports a damaged metadata block (BAD_METADATA) and goes on to look for the first
+  // frame: the block is skipped, the stream still plays.
+  Result ReadMetadata() {
+    if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_) &&
+        FLAC__stream_decoder_get_state(decoder_) > FLAC__STREAM_DECODER_READ_FRAME)
+      return kStreamOpenFailed;
+    return sawStreamInfo_ ? kOk : kStreamOpenFailed;
+  }
+
   static FLAC__StreamDecoderReadStatus Read(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* p) {
-    IMediaInput& in = Self(p).input_;
+    FlacStream& self = Self(p);
+    IMediaInput& in = self.input_;
     if (*bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+    const int64_t at = self.mendAt_ >= 0 ? in.Tell() : -1;
     *bytes = in.Read(buffer, *bytes);
+    if (at >= 0) self.MendStreamInfo(at, buffer, *bytes);
     if (*bytes > 0) return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
     return in.HasError() ? FLAC__STREAM_DECODER_READ_STATUS_ABORT : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+  }
+  // The minimum and maximum block sizes open STREAMINFO, 16 bits each, big-endian.
+  void MendStreamInfo(int64_t at, FLAC__byte* buffer, size_t n) const {
+    for (int64_t i = 0; i < 4; ++i) {
+      const int64_t k = mendAt_ + i - at;
+      if (k >= 0 && k < static_cast<int64_t>(n)) buffer[k] = static_cast<FLAC__byte>(i % 2 == 0 ? mendTo_ >> 8 : mendTo_);
+    }
   }
   static FLAC__StreamDecoderSeekStatus Seek(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* p) {
     return Self(p).input_.SeekTo(static_cast<int64_t>(offset), IMediaInput::kFromStart) == kOk
@@ -104,13 +141,19 @@ class FlacStream {
   static FLAC__bool Eof(const FLAC__StreamDecoder*, void* p) { return Self(p).input_.AtEnd(); }
   static FLAC__StreamDecoderWriteStatus Write(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                               const FLAC__int32* const buffer[], void* p) {
+    Self(p).lastBlockSize_ = frame->header.blocksize;
     Self(p).handler_.OnFrame(*frame, buffer);
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
   }
-  static void Metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* m, void* p) {
+  static void Metadata(const FLAC__StreamDecoder* d, const FLAC__StreamMetadata* m, void* p) {
     FlacStream& self = Self(p);
     if (m->type == FLAC__METADATA_TYPE_STREAMINFO) {
       self.sawStreamInfo_ = true;
+      const FLAC__StreamMetadata_StreamInfo& si = m->data.stream_info;
+      self.minBlockSize_ = si.min_blocksize;
+      self.maxBlockSize_ = si.max_blocksize;
+      self.totalSamples_ = si.total_samples;
+      if (!FLAC__stream_decoder_get_decode_position(d, &self.streamInfoEnd_)) self.streamInfoEnd_ = 0;
       self.handler_.OnStreamInfo(m->data.stream_info);
     } else if (m->type == FLAC__METADATA_TYPE_VORBIS_COMMENT && !self.sawComments_) {
       self.sawComments_ = true;
@@ -125,6 +168,12 @@ class FlacStream {
   FLAC__StreamDecoder* decoder_ = nullptr;
   bool sawStreamInfo_ = false;
   bool sawComments_ = false;
+  FLAC__uint64 streamInfoEnd_ = 0;  // the file offset just after the STREAMINFO block
+  uint32_t minBlockSize_ = 0, maxBlockSize_ = 0;
+  FLAC__uint64 totalSamples_ = 0;
+  uint32_t lastBlockSize_ = 0;  // of the last frame decoded
+  int64_t mendAt_ = -1;          // the block sizes' file offset once they are mended
+  uint32_t mendTo_ = 0;
 };
 
 // The header and the first comment block, for ReadInfo.
@@ -190,6 +239,7 @@ class CMDFlac final : public CCompressedDecoder, private FlacHandler {
       stream_.reset();
       return kStreamOpenFailed;
     }
+    if (stream_->MendBlockSizes()) decoded_.samples.clear();
     format = values_.format;
     lengthMs = values_.length;
     return kOk;

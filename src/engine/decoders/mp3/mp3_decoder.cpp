@@ -31,13 +31,14 @@ class CMDLibmad final : public CCompressedDecoder {
   Result ReadInfo(IVAradov*, IMediaInput* input, IMedia* media) override {
     if (!input || !media) return kFailed;
     MpegStreamInfo info;
-    if (const Result r = ScanMpegStream(*input, info); r != kOk) return r;
+    CMpegFrameIndex index;
+    if (const Result r = ScanMpegStream(*input, info, index); r != kOk) return r;
     ReadId3v1(*input, info.fileSize, *media);
     const mad_header& h = info.header;
     media->SetInfoInt(info::kFileSize, info.fileSize, false);
     media->SetInfoInt(info::kLength, info.length, false);
     media->SetInfoInt(info::kSampleRate, h.samplerate, false);
-    media->SetInfoInt(info::kChannels, info.Found() ? info.Channels() : 0, false);
+    media->SetInfoInt(info::kChannels, info.Channels(), false);
     media->SetInfoInt(info::kBitRate, info.bitRate, false);
     media->SetInfoInt(u"Header offset", info.headerOffset, false);
     media->SetInfoInt(u"MPEG Version", info.LowSamplingFrequency() ? 2 : 1, false);
@@ -57,8 +58,8 @@ class CMDLibmad final : public CCompressedDecoder {
 
   // The format is known from the scan; should a frame say otherwise, the output follows it.
   Result OpenStream(IMediaInput& input, PcmFormat& format, int64_t& lengthMs) override {
-    if (const Result r = ScanMpegStream(input, info_); r != kOk) return r;
-    format = info_.Found() ? PcmFormat{info_.header.samplerate, static_cast<uint16_t>(info_.Channels()), 16} : PcmFormat{};
+    if (const Result r = ScanMpegStream(input, info_, index_); r != kOk) return r;
+    format = PcmFormat{info_.header.samplerate, static_cast<uint16_t>(info_.Channels()), 16};
     lengthMs = info_.length;
     SeekCodec(input, 0);
     return kOk;
@@ -131,7 +132,7 @@ class CMDLibmad final : public CCompressedDecoder {
     feeder_.Reset();
     needInput_ = true;
     badLastFrame_ = false;
-    const MpegSeekPoint at = MpegSeekPointFor(info_, ms);
+    const MpegSeekPoint at = SeekPointInStream(input, info_, index_, ms);
     primingFrames_ = at.primingFrames;
     skipSamples_ = at.skipSamples;
     input.SeekTo(at.offset, IMediaInput::kFromStart);
@@ -160,6 +161,7 @@ class CMDLibmad final : public CCompressedDecoder {
   }
 
   MpegStreamInfo info_;
+  CMpegFrameIndex index_;
   CMpegFeeder feeder_;
   mad_stream stream_;
   mad_frame frame_;

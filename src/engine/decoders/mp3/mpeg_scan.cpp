@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/decoders/mp3/mpeg_feeder.h"
 #include "engine/engine_result.h"
@@ -16,6 +17,10 @@ constexpr int kMaxUnconfirmedRounds = 32;
 constexpr size_t kVbrProbeBytes = 156;
 // Layer III's bit reservoir reaches this far back into earlier frames.
 constexpr double kReservoirBytes = 511;
+// 511 bytes over the main data of the smallest MPEG-1 frames (32 kbit/s), and one more frame.
+constexpr int64_t kVbrPrimingFrames = 9;
+// Enough for a few frames of any rate, to compare their bit rates.
+constexpr size_t kRateProbeBytes = 6144;
 
 uint32_t BigEndian32(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -104,24 +109,97 @@ void ComputeStreamValues(MpegStreamInfo& info, int64_t vbrFrames) {
   info.length = static_cast<int64_t>(bytes * 8000 / br);
 }
 
+namespace {
+
+// The frame that holds ms, the samples of it before ms, and how many frames before it must be
+// decoded first to fill the decoder's history.
+struct FrameTarget {
+  int64_t frame = 0;
+  int64_t skipSamples = 0;
+  int64_t back = 0;
+};
+
+FrameTarget TargetOf(const MpegStreamInfo& info, int64_t ms) {
+  FrameTarget t;
+  const int64_t sample = ms * int64_t{info.header.samplerate} / 1000;
+  t.frame = sample / info.samplesPerFrame;
+  t.skipSamples = sample - t.frame * info.samplesPerFrame;
+  if (info.header.layer != MAD_LAYER_III) {
+    t.back = 1;
+  } else {
+    t.back = 1 + static_cast<int64_t>(std::ceil(kReservoirBytes / info.frameSize));
+    // The frames before the target may be far smaller than the average.
+    if (info.isVbr) t.back = std::max(t.back, kVbrPrimingFrames);
+  }
+  t.back = std::min<int64_t>(t.back, 64);
+  return t;
+}
+
+bool Seekable(const MpegStreamInfo& info, int64_t ms) {
+  return info.Found() && info.samplesPerFrame != 0 && info.frameSize > 0 && ms > 0;
+}
+
+}  // namespace
+
 MpegSeekPoint MpegSeekPointFor(const MpegStreamInfo& info, int64_t ms) {
   MpegSeekPoint p;
   p.offset = info.audioStart;
-  if (!info.Found() || info.samplesPerFrame == 0 || info.frameSize <= 0 || ms <= 0) return p;
-  const int64_t sample = ms * int64_t{info.header.samplerate} / 1000;
-  const int64_t frame = sample / info.samplesPerFrame;
-  p.skipSamples = sample - frame * info.samplesPerFrame;
-  const int64_t back =
-      info.header.layer == MAD_LAYER_III ? 1 + static_cast<int64_t>(std::ceil(kReservoirBytes / info.frameSize)) : 1;
-  const int64_t first = std::max<int64_t>(0, frame - std::min<int64_t>(back, 64));
-  p.primingFrames = frame - first;
+  if (!Seekable(info, ms)) return p;
+  const FrameTarget t = TargetOf(info, ms);
+  p.skipSamples = t.skipSamples;
+  const int64_t first = std::max<int64_t>(0, t.frame - t.back);
+  p.primingFrames = t.frame - first;
   // Half a frame early: libmad finds the header of that frame however the padding fell.
   const double at = static_cast<double>(info.audioStart) + static_cast<double>(first) * info.frameSize;
   p.offset = first == 0 ? info.audioStart : static_cast<int64_t>(at - info.frameSize / 2);
   return p;
 }
 
-Result ScanMpegStream(IMediaInput& input, MpegStreamInfo& info) {
+MpegSeekPoint SeekPointInStream(IMediaInput& input, const MpegStreamInfo& info, CMpegFrameIndex& index, int64_t ms) {
+  if (!info.isVbr || !Seekable(info, ms)) return MpegSeekPointFor(info, ms);
+  const FrameTarget t = TargetOf(info, ms);
+  const int64_t first = std::max<int64_t>(0, t.frame - t.back);
+  index.WalkTo(input, first);
+  if (first >= index.Frames()) {
+    // Past the end (nothing plays) or past the walk's limit (the average must do).
+    if (index.Complete()) return {index.WalkedEnd(), 0, 0};
+    return MpegSeekPointFor(info, ms);
+  }
+  const auto [kept, offset] = index.KeptFrameAtOrBefore(first);
+  return {offset, t.frame - kept, t.skipSamples};
+}
+
+bool MpegBitRateVaries(IMediaInput& input, const MpegStreamInfo& info) {
+  const int64_t span = info.audioEnd - info.audioStart;
+  std::vector<unsigned char> bytes(kRateProbeBytes + MAD_BUFFER_GUARD);
+  bool varies = false;
+  mad_stream stream;
+  mad_stream_init(&stream);
+  mad_header header;
+  mad_header_init(&header);
+  for (int part = 0; part < 4 && !varies; ++part) {
+    if (input.SeekTo(info.audioStart + span * part / 4, IMediaInput::kFromStart) != kOk) break;
+    const size_t n = input.Read(bytes.data(), kRateProbeBytes);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(n), bytes.end(), 0);
+    mad_stream_buffer(&stream, bytes.data(), n + MAD_BUFFER_GUARD);
+    stream.sync = 0;
+    for (int tries = 0; tries < 64; ++tries) {
+      if (mad_header_decode(&header, &stream) == -1) {
+        if (MAD_RECOVERABLE(stream.error)) continue;
+        break;
+      }
+      if (Agree(header, info.header) && header.bitrate != info.header.bitrate) {
+        varies = true;
+        break;
+      }
+    }
+  }
+  mad_header_finish(&header);
+  mad_stream_finish(&stream);
+  return varies;
+}
+
+Result ScanMpegStream(IMediaInput& input, MpegStreamInfo& info, CMpegFrameIndex& index) {
   info = MpegStreamInfo{};
   if (input.GetFileSize(info.fileSize) != kOk) return kStreamOpenFailed;
   info.streamStart = SkipId3v2(input, info.fileSize);
@@ -183,13 +261,22 @@ Result ScanMpegStream(IMediaInput& input, MpegStreamInfo& info) {
     return result;
   }
   if (!confirmed) {
-    const int64_t size = info.fileSize, start = info.streamStart;
+    // Empty, too short, or no MPEG audio at all.
     info = MpegStreamInfo{};
-    info.fileSize = size;
-    info.streamStart = info.audioStart = start;
-    return kOk;
+    return kStreamOpenFailed;
   }
   info.audioStart = info.headerOffset + info.tagFrameBytes;
+  index.Reset(info.audioStart, info.audioEnd);
+  // Without a frame count in the stream the first header's rate would give the length of a
+  // variable-rate stream wrongly; its frames are counted instead.
+  if (vbrFrames == 0 && info.header.bitrate > 0 && MpegBitRateVaries(input, info)) {
+    index.WalkTo(input, CMpegFrameIndex::kMaxFrames);
+    vbrFrames = index.Frames();
+    if (!index.Complete() && vbrFrames > 0) {
+      const double average = double(index.WalkedEnd() - info.audioStart) / double(vbrFrames);
+      vbrFrames += static_cast<int64_t>(double(info.audioEnd - index.WalkedEnd()) / average);
+    }
+  }
   ComputeStreamValues(info, vbrFrames);
   return kOk;
 }

@@ -1,10 +1,12 @@
-// The MP3 stream scan: the first two agreeing frame headers, a Xing or VBRI frame count, and the
-// arithmetic of frames, length, bit rate and seek positions that follows from them.
+// The MP3 stream scan: the first two agreeing frame headers, a Xing or VBRI frame count (or, for a
+// variable-rate stream without either, the frames counted by a walk), and the arithmetic of frames,
+// length, bit rate and seek positions that follows from them.
 #pragma once
 #include <mad.h>
 
 #include <cstdint>
 
+#include "engine/decoders/mp3/mpeg_frame_index.h"
 #include "engine/input/media_input.h"
 #include "runtime/result.h"
 
@@ -16,7 +18,7 @@ struct MpegStreamInfo {
   double frameSize = 0;     // bytes per frame, the exact average
   int64_t frames = 0;
   int64_t length = 0;       // ms
-  bool isVbr = false;       // a Xing or VBRI header gave the frame count
+  bool isVbr = false;       // a Xing or VBRI header or a walk over the frames gave the frame count
   int64_t bitRate = 0;      // bits per second
   int64_t fileSize = 0;
   int64_t headerOffset = 0;  // the first frame of the stream
@@ -30,9 +32,13 @@ struct MpegStreamInfo {
   bool LowSamplingFrequency() const { return (header.flags & MAD_FLAG_LSF_EXT) != 0; }
 };
 
-// kStreamOpenFailed when no two agreeing headers come within the first 32 buffers. A stream that
-// ends before a pair is confirmed is accepted with its values at 0.
-Result ScanMpegStream(IMediaInput& input, MpegStreamInfo& info);
+// kStreamOpenFailed when no two agreeing headers come before the end or within the first 32
+// buffers. A stream whose bit rate varies and that has no Xing or VBRI header is walked for its
+// frame count; index is made ready for the stream's seeks either way.
+Result ScanMpegStream(IMediaInput& input, MpegStreamInfo& info, CMpegFrameIndex& index);
+
+// Whether frames at the start and at three more places through the stream differ in bit rate.
+bool MpegBitRateVaries(IMediaInput& input, const MpegStreamInfo& info);
 
 // The frame count of a Xing or VBRI header in the first bytes of a frame, 0 without one; isTag
 // tells whether the frame is such a header at all (LAME's "Info" for constant rates included).
@@ -48,6 +54,10 @@ struct MpegSeekPoint {
   int64_t primingFrames = 0;
   int64_t skipSamples = 0;
 };
+// By arithmetic on the average frame size.
 MpegSeekPoint MpegSeekPointFor(const MpegStreamInfo& info, int64_t ms);
+// A variable-rate stream through the frame index, walked as far as the target needs: the frame of
+// ms is found exactly. Constant-rate streams and targets past the walk's limit by arithmetic.
+MpegSeekPoint SeekPointInStream(IMediaInput& input, const MpegStreamInfo& info, CMpegFrameIndex& index, int64_t ms);
 
 }  // namespace cz::engine

@@ -59,6 +59,8 @@ AacStreamScan ScanAacStream(IMediaInput& input) {
   if (input.GetFileSize(fileSize) != kOk) fileSize = 0;
   ForwardReader reader(input, 0);
   if (const uint8_t* h = reader.Peek(0, 10)) s.dataStart = std::min(Id3v2Size(h, 10), fileSize);
+  s.empty = reader.Peek(s.dataStart, 1) == nullptr;
+  if (s.empty) return s;
   double seconds = 0;
   const uint8_t* h = reader.Peek(s.dataStart, 4);
   if (h && IsAdtsSync(h)) {

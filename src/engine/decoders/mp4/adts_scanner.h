@@ -12,6 +12,7 @@ enum class AacHeader { kNone = 0, kAdts = 1, kAdif = 2 };
 
 struct AacStreamScan {
   int64_t dataStart = 0;  // after a leading ID3v2 tag
+  bool empty = true;      // no byte follows the tag: nothing to play
   AacHeader header = AacHeader::kNone;
   uint32_t sampleRate = 0;           // ADTS: from the first frame
   std::vector<int64_t> frameOffsets; // ADTS: every whole frame, in file order

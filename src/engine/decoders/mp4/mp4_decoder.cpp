@@ -95,6 +95,7 @@ class CMDMP4 final : public CCompressedDecoder {
       }
     } else {
       const AacStreamScan scan = ScanAacStream(*input);
+      if (scan.empty) return kStreamOpenFailed;
       length = scan.lengthMs;
       if (scan.sampleRate) media->SetInfoInt(info::kSampleRate, scan.sampleRate, false);
     }
@@ -224,6 +225,7 @@ class CMDMP4 final : public CCompressedDecoder {
   Result OpenRaw(IMediaInput& input, int64_t& lengthMs) {
     raw_ = true;
     scan_ = ScanAacStream(input);
+    if (scan_.empty) return kStreamOpenFailed;
     seekTable_ = scan_.header == AacHeader::kAdts ? scan_.frameOffsets : std::vector<int64_t>{};
     lengthMs = scan_.lengthMs;
     // A first round decodes up to the first frame with samples: only it tells the output format for

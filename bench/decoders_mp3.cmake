@@ -1,0 +1,1 @@
+cadenzo_bench(bench_mpeg_scan SOURCES mpeg_scan_bench.cpp DEPS cz_engine)
