@@ -20,7 +20,7 @@ class CFileIndex1 : public CFileIndexBase {
   uint32_t Add(const void* bytes, uint32_t size) {
     const uint32_t record = AddRecord(bytes, size);
     if (!record || !(FlagsOf(kSlot) & 1)) return record;
-    const uint32_t indexed = Guarded([&] { return tree_.Insert(record) == kOk ? record : 0u; }, 0u);
+    const uint32_t indexed = Checked([&] { return tree_.Insert(record) == kOk ? record : 0u; }, 0u);
     // Headroom after the whole add, so that the next small one rarely has to move the mapping.
     if (indexed) Space().Reserve(kAddHeadroom);
     return indexed;
@@ -29,7 +29,7 @@ class CFileIndex1 : public CFileIndexBase {
   // The offset of a record equal to the key, or 0.
   template <class Key>
   uint32_t Find(const Key& key) {
-    return Guarded(
+    return Checked(
         [&] {
           const uint32_t node = tree_.Find(key);
           return node ? tree_.NodeAt(node).record : 0u;
@@ -39,30 +39,29 @@ class CFileIndex1 : public CFileIndexBase {
 
   // Unlinks that very record from the index: 0, 1 not found, 13 empty, 3 full; its space stays used.
   Result Remove(uint32_t record) {
-    const Result r = Guarded([&] { return tree_.Remove(record); }, Result{kFailed});
+    const Result r = Checked([&] { return tree_.Remove(record); }, Result{kFailed});
     if (r == kOk) DecrementRecordCount();
     return r;
   }
 
   // Walks the whole index; false (and the database marked damaged) when anything is wrong.
   bool Verify() {
-    return Guarded([&] { return (tree_.Check(), true); }, false);
+    return Checked([&] { return (tree_.Check(), true); }, false);
   }
 
   // Calls f for each record in the index's order; stops when f returns false.
   template <class F>
   void ForEach(F f) {
     uint32_t budget = Space().Used() / 16 + 1;
-    Guarded([&] { return (Walk(tree_.Root(), 0, budget, f), true); }, false);
+    Checked([&] { return (Walk(tree_.Root(), 0, budget, f), true); }, false);
   }
 
   Tree& Index() { return tree_; }
 
- protected:
   // Runs one operation over the file: what the file says is checked as it is followed, and a
   // violation marks the database damaged instead of going on.
   template <class Op, class T>
-  T Guarded(Op op, T failed) {
+  T Checked(Op op, T failed) {
     if (!Usable()) return failed;
     try {
       return op();

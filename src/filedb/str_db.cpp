@@ -52,7 +52,7 @@ uint32_t CStrICmpDB::Intern(std::u16string_view text) {
 
 std::u16string CStrICmpDB::Text(uint32_t offset) {
   if (!offset) return {};
-  return Guarded([&] { return std::u16string(PoolTextAt(Space(), offset)); }, std::u16string());
+  return Checked([&] { return std::u16string(PoolTextAt(Space(), offset)); }, std::u16string());
 }
 
 }  // namespace cz

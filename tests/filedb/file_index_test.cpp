@@ -234,7 +234,9 @@ TEST(AvlTree, BehavesLikeAMultimap) {
       ASSERT_EQ(db.Remove(it->second), kOk);
       model.erase(it);
     }
-    if (step % 1000 == 0) ASSERT_TRUE(db.Verify()) << "step " << step;
+    if (step % 1000 == 0) {
+      ASSERT_TRUE(db.Verify()) << "step " << step;
+    }
   }
   ASSERT_TRUE(db.Verify());
   EXPECT_EQ(db.RecordCount(), model.size());
