@@ -1,0 +1,20 @@
+#include "net/byte_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cz {
+
+NetResult CMemoryStream::Read(char* buffer, size_t size, size_t& got) {
+  got = std::min({size, pieceSize_, input_.size() - pos_});
+  if (got) std::memcpy(buffer, input_.data() + pos_, got);
+  pos_ += got;
+  return NetResult::Success();
+}
+
+NetResult CMemoryStream::Write(std::string_view bytes) {
+  written_.append(bytes);
+  return NetResult::Success();
+}
+
+}  // namespace cz

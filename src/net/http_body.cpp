@@ -1,0 +1,124 @@
+#include "net/http_body.h"
+
+#include <algorithm>
+
+namespace cz {
+namespace {
+
+constexpr size_t kReceiveStep = 64 * 1024;
+// Spaces may follow the digits of a size line; more than this many is not a size line.
+constexpr size_t kMaxSizeLineSpaces = 16;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+Result CChunkedDecoder::EndSizeLine(std::string& body) {
+  // line_ holds the line with its CR, without the LF.
+  if (line_.empty() || line_.back() != '\r') return kHttpBadChunkSize;
+  line_.pop_back();
+  if (line_.empty()) {
+    if (!blankAllowed_) return kHttpBadChunkSize;
+    blankAllowed_ = false;
+    return kOk;
+  }
+  size_t i = 0;
+  uint64_t size = 0;
+  for (; i < line_.size() && HexValue(line_[i]) >= 0; ++i) size = size * 16 + static_cast<uint64_t>(HexValue(line_[i]));
+  if (i == 0 || i > limits_.maxChunkDigits) return kHttpBadChunkSize;
+  for (; i < line_.size(); ++i)
+    if (line_[i] != ' ') return kHttpBadChunkSize;
+  line_.clear();
+  if (size == 0) {
+    state_ = State::kDone;
+    return kOk;
+  }
+  if (size > limits_.maxBody - std::min(body.size(), limits_.maxBody)) return kInsufficientBuffer;
+  remaining_ = size;
+  state_ = State::kData;
+  return kOk;
+}
+
+Result CChunkedDecoder::Feed(std::string_view input, std::string& body) {
+  size_t pos = 0;
+  while (pos < input.size() && state_ != State::kDone) {
+    switch (state_) {
+      case State::kSizeLine: {
+        const size_t lf = input.find('\n', pos);
+        const size_t take = (lf == std::string_view::npos ? input.size() : lf) - pos;
+        if (line_.size() + take > limits_.maxChunkDigits + kMaxSizeLineSpaces + 1) return kHttpBadChunkSize;
+        line_.append(input.substr(pos, take));
+        pos += take;
+        if (lf == std::string_view::npos) break;
+        ++pos;
+        if (const Result r = EndSizeLine(body); r != kOk) return r;
+        break;
+      }
+      case State::kData: {
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(remaining_, input.size() - pos));
+        body.append(input.substr(pos, take));
+        pos += take;
+        remaining_ -= take;
+        if (remaining_ == 0) state_ = State::kDataCr;
+        break;
+      }
+      case State::kDataCr:
+        if (input[pos++] != '\r') return kHttpBadChunkSize;
+        state_ = State::kDataLf;
+        break;
+      case State::kDataLf:
+        if (input[pos++] != '\n') return kHttpBadChunkSize;
+        state_ = State::kSizeLine;
+        blankAllowed_ = true;
+        break;
+      case State::kDone: break;
+    }
+  }
+  return kOk;
+}
+
+NetResult ReadLengthBody(IByteStream& stream, std::string start, int64_t length, const HttpLimits& limits,
+                         std::string& body) {
+  body = std::move(start);
+  const bool known = length >= 0;
+  if (known && static_cast<uint64_t>(length) > limits.maxBody) return NetResult::Failure(kInsufficientBuffer);
+  const size_t want = known ? static_cast<size_t>(length) : limits.maxBody;
+  while (body.size() < want || !known) {
+    const size_t old = body.size();
+    const size_t step = known ? std::min(kReceiveStep, want - old) : kReceiveStep;
+    body.resize(old + step);
+    size_t got = 0;
+    NetResult r = stream.Read(body.data() + old, step, got);
+    body.resize(old + got);
+    if (!r.Ok()) return r;
+    if (got == 0) {
+      if (known) return NetResult::Failure(kHttpIncompleteBody);
+      break;
+    }
+    if (!known && body.size() > limits.maxBody) return NetResult::Failure(kInsufficientBuffer);
+  }
+  if (known && body.size() > want) body.resize(want);
+  return NetResult::Success();
+}
+
+NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const HttpLimits& limits, std::string& body) {
+  CChunkedDecoder decoder(limits);
+  body.clear();
+  if (const Result r = decoder.Feed(start, body); r != kOk) return NetResult::Failure(r);
+  std::string work(kReceiveStep, '\0');
+  while (!decoder.Done()) {
+    size_t got = 0;
+    NetResult r = stream.Read(work.data(), work.size(), got);
+    if (!r.Ok()) return r;
+    if (got == 0) return NetResult::Failure(kHttpIncompleteBody);
+    if (const Result f = decoder.Feed(std::string_view(work.data(), got), body); f != kOk) return NetResult::Failure(f);
+  }
+  return NetResult::Success();
+}
+
+}  // namespace cz
