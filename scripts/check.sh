@@ -17,11 +17,14 @@ bash scripts/start-sound-server.sh
 
 step "release build and tests"
 bash scripts/build.sh release
-(cd build/release && ctest --output-on-failure -j "$(nproc)" --timeout 300 | tee ctest.log)
+(cd build/release && ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE gui | tee ctest.log)
+
+step "window conformance suite under Xvfb, scale factors 1 and 2"
+bash scripts/gui-tests.sh build/release
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/build.sh asan
-(cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE nosan)
+(cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE 'nosan|gui')
 
 step "ThreadSanitizer (thread tests)"
 # Only the test programs that hold tests labelled "threads" are built with ThreadSanitizer.

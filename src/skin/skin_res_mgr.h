@@ -12,14 +12,6 @@
 
 namespace cz {
 
-class IBitmapDecoder {
- public:
-  virtual ~IBitmapDecoder() = default;
-  // path2x, when not empty, names the same picture drawn at twice the size, for scaled screens.
-  // Null (after a log line) when the file can't be used.
-  virtual std::unique_ptr<IKzBitmap> Decode(const std::u16string& path, const std::u16string& path2x) = 0;
-};
-
 class CSkinResMgr {
  public:
   explicit CSkinResMgr(IBitmapDecoder& decoder) : decoder_(decoder) {}

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,15 @@ class IKzBitmap {
   virtual ~IKzBitmap() = default;
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
+};
+
+// Turns picture files into bitmaps: the window system's image readers, a fake in tests.
+class IBitmapDecoder {
+ public:
+  virtual ~IBitmapDecoder() = default;
+  // path2x, when not empty, names the same picture drawn at twice the size, for scaled screens.
+  // Null (after a log line) when the file can't be used.
+  virtual std::unique_ptr<IKzBitmap> Decode(const std::u16string& path, const std::u16string& path2x) = 0;
 };
 
 // A solid brush of one colour.
