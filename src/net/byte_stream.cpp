@@ -17,4 +17,12 @@ NetResult CMemoryStream::Write(std::string_view bytes) {
   return NetResult::Success();
 }
 
+NetResult CPrefixedStream::Read(char* buffer, size_t size, size_t& got) {
+  if (prefix_.empty()) return below_.Read(buffer, size, got);
+  got = std::min(size, prefix_.size());
+  std::memcpy(buffer, prefix_.data(), got);
+  prefix_.remove_prefix(got);
+  return NetResult::Success();
+}
+
 }  // namespace cz

@@ -38,4 +38,16 @@ class CMemoryStream final : public IByteStream {
   std::string written_;
 };
 
+// Hands out bytes already received before reading on from the stream below.
+class CPrefixedStream final : public IByteStream {
+ public:
+  CPrefixedStream(std::string_view prefix, IByteStream& below) : prefix_(prefix), below_(below) {}
+  NetResult Read(char* buffer, size_t size, size_t& got) override;
+  NetResult Write(std::string_view bytes) override { return below_.Write(bytes); }
+
+ private:
+  std::string_view prefix_;
+  IByteStream& below_;
+};
+
 }  // namespace cz

@@ -11,7 +11,7 @@ constexpr SettingKey kAll[] = {
     kMiniModeDisplayStyle, kUseBkImage, kBkImageFile, kWrapLines, kUseVolumeSeek, kWorkArea, kShowLink,
     kNoDlTxtFile, kSearchLyricsPrompt, kEnableSleepTimer, kSleepMinutes, kEnableTurnScrOff, kTurnScrOffAfter,
     kLyricsEditor, kProxyType, kProxyServer, kProxyPort, kProxy, kProxyUser, kProxyPass, kBase64ProxyUserPass,
-    kLoginname, kPwdMask, kPort, kSystemCodePage, kAudioOutput, kVolume, kBalance, kShuffle, kRepeat, kNowPlaying,
+    kLoginname, kPwdMask, kPort, kSystemCodePage, kAudioOutput, kLyricsAccountKey, kVolume, kBalance, kShuffle, kRepeat, kNowPlaying,
     kLyricsDisplayOpt, kAlignment, kRowPitch, kBackGroundClr, kFontClrCurHigh, kFontClrCurLow,
     kEditRowBackGroundClr, kLyricFontFaceName, kLyricFontWeight, kLyricFontEngFaceName, kLyricFontEngHeight,
     kLyricFontEngWeight, kLyricFontEngItalic, kDisplayTheme, kEnableAuoDownload, kLyricsDownPath,

@@ -73,6 +73,8 @@ inline constexpr SettingKey kPwdMask = StringSetting(kMainSection, u"PwdMask");
 inline constexpr SettingKey kPort = IntSetting(kMainSection, u"Port", 1212);
 inline constexpr SettingKey kSystemCodePage = IntSetting(kMainSection, u"SystemCodePage", 0);
 inline constexpr SettingKey kAudioOutput = StringSetting(kMainSection, u"AudioOutput");
+// The key the lyrics server shares with its clients for account 4 (never logged).
+inline constexpr SettingKey kLyricsAccountKey = StringSetting(kMainSection, u"LyricsAccountKey", u"CzLyrics04");
 
 inline constexpr SettingKey kVolume = IntSetting(kPlayer, u"Volume", 50);
 inline constexpr SettingKey kBalance = IntSetting(kPlayer, u"Banlance", 0);

@@ -1,0 +1,2 @@
+cadenzo_fuzz(fuzz_kz_packet_unwrap SOURCES kz_packet_unwrap_fuzz.cpp DEPS cz_lyricsserver)
+cadenzo_fuzz(fuzz_kz_answer_xml SOURCES kz_answer_xml_fuzz.cpp DEPS cz_lyricsserver)

@@ -1,0 +1,2 @@
+cadenzo_fuzz(fuzz_http_response_head SOURCES http_response_head_fuzz.cpp DEPS cz_net)
+cadenzo_fuzz(fuzz_http_chunked SOURCES http_chunked_fuzz.cpp DEPS cz_net)
