@@ -13,3 +13,9 @@ best_ms() {
   done
   echo "$best"
 }
+
+# Medians over RUNS runs (default 11) of a command's CPU ms (user plus system as the operating
+# system accounts it, start-up included), peak resident kB and wall ms: "CPU RSS WALL".
+medians() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/medians.py" "${RUNS:-11}" "$@"
+}

@@ -17,6 +17,7 @@ std::u16string DescribeEngineResult(Result code) {
     case kDecoderOpenFailed: return u"The decoder could not be set up.";
     case kNoMoreSongs: return u"There is no next or previous song.";
     case kPlaylistEmpty: return u"The playlist is empty.";
+    case kWmaModuleMissing: return u"WMA files can't be played: the WMA module (cadenzo-wma.so) could not be loaded.";
     default: return ResultText(code);
   }
 }

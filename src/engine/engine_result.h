@@ -19,6 +19,7 @@ inline constexpr Result kCodecOpenFailed = 2017;    // the codec library refused
 inline constexpr Result kDecoderOpenFailed = 2018;  // the codec library's decoder could not be made
 inline constexpr Result kNoMoreSongs = 2022;
 inline constexpr Result kPlaylistEmpty = 2023;
+inline constexpr Result kWmaModuleMissing = 2030;  // the module that plays WMA files could not be loaded
 
 // A message for tools and logs: the engine's codes in words, the others by ResultText.
 std::u16string DescribeEngineResult(Result code);

@@ -229,6 +229,18 @@ TEST_F(AacWmaDecodingTest, TrailingTagsEndARawStreamAndJunkIsRefused) {
   EXPECT_LE(Decode(cut, dir_.File("cut.wav")), 1);  // plays what it can or refuses; never crashes
 }
 
+// FFmpeg lives in the WMA module: a command that never meets a WMA file does not load it.
+TEST_F(AacWmaDecodingTest, FfmpegIsLoadedOnlyWhenAWmaFileIsOpened) {
+  const std::string m4a = Stereo("lazy.m4a", "-c:a aac"), wma = Stereo("lazy.wma", "-c:a wmav2");
+  const auto loadsFfmpeg = [&](const std::string& song) {
+    std::string libs;
+    EXPECT_EQ(RunCommand("LD_DEBUG=libs " + CliPath() + " info '" + song + "' 2>&1 >/dev/null", &libs), 0) << song;
+    return libs.find("libavcodec") != std::string::npos;
+  };
+  EXPECT_FALSE(loadsFfmpeg(m4a));
+  EXPECT_TRUE(loadsFfmpeg(wma));
+}
+
 // Two AAC songs playing at once in one process, while a third one's information is read over and
 // over: each decoder keeps its own state, so both recordings are exact.
 TEST_F(AacWmaDecodingTest, TwoFilesAtOnceDecodeIndependently) {
