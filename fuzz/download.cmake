@@ -1,0 +1,1 @@
+cadenzo_fuzz(fuzz_download_texts SOURCES download_texts_fuzz.cpp DEPS cz_download)
