@@ -44,7 +44,10 @@ class CAVLTree_t {
   }
 
   // 0, or 3 when the file could not grow (the tree is then unchanged).
-  Result Insert(uint32_t record) {
+  Result Insert(uint32_t record) { return Insert(record, record); }
+  // The same with the record's key at hand (it must compare as the record does).
+  template <class Key>
+  Result Insert(uint32_t record, const Key& key) {
     const uint32_t root = Root();
     if (!root) {
       const uint32_t leaf = Write(AvlNode{record, 0, 0, 0});
@@ -63,7 +66,7 @@ class CAVLTree_t {
     for (uint32_t at = root; at;) {
       if (len == kMaxDepth) throw DbDamage{"tree deeper than possible"};
       const AvlNode n = NodeAt(at);
-      const bool left = cmp_(Space(), record, n.record) <= 0;
+      const bool left = cmp_(Space(), key, n.record) <= 0;
       if (n.balance != 0) critical = len;
       path[len++] = {n, left};
       at = left ? n.left : n.right;

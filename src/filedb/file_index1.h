@@ -1,6 +1,7 @@
 // CFileIndex1: a database with one index over its records, in the order of a comparison class.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "filedb/avl_tree.h"
 #include "filedb/file_index_base.h"
@@ -17,10 +18,14 @@ class CFileIndex1 : public CFileIndexBase {
 
   // The record's offset, or 0 when it could not be added or indexed (a record whose indexing failed
   // stays in the area, unreachable).
-  uint32_t Add(const void* bytes, uint32_t size) {
+  uint32_t Add(const void* bytes, uint32_t size) { return Add<uint32_t>(bytes, size, std::nullopt); }
+  // The same with the record's key at hand, for a comparison that reads it faster than the record.
+  template <class Key>
+  uint32_t Add(const void* bytes, uint32_t size, const std::optional<Key>& key) {
     const uint32_t record = AddRecord(bytes, size);
     if (!record || !(FlagsOf(kSlot) & 1)) return record;
-    const uint32_t indexed = Checked([&] { return tree_.Insert(record) == kOk ? record : 0u; }, 0u);
+    const uint32_t indexed = Checked(
+        [&] { return (key ? tree_.Insert(record, *key) : tree_.Insert(record)) == kOk ? record : 0u; }, 0u);
     // Headroom after the whole add, so that the next small one rarely has to move the mapping.
     if (indexed) Space().Reserve(kAddHeadroom);
     return indexed;

@@ -92,6 +92,26 @@ TEST(StringPool, TextsEqualWithoutCaseAreStoredOnce) {
   EXPECT_TRUE(pool.Verify());
 }
 
+// The look-up table in memory and the tree in the file answer alike, also after reopening.
+TEST(StringPool, LookUpsAgreeWithTheTree) {
+  TempDir dir;
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back(U16("Text " + std::to_string(i * 7919 % 3001) + " \u00c9t\u00e9"));
+  for (int round = 0; round < 2; ++round) {
+    CStrICmpDB pool;
+    ASSERT_TRUE(pool.Open(U16(dir.File("dbString.db"))));
+    for (size_t i = round; i < texts.size(); i += 2) ASSERT_NE(pool.Intern(texts[i]), 0u);
+    for (const auto& t : texts) {
+      const std::u16string upper = U16(U8(t).replace(0, 4, "TEXT"));
+      const uint32_t node = pool.Index().Find(std::u16string_view(upper));
+      const uint32_t found = pool.Find(upper);
+      ASSERT_EQ(found, node ? pool.Index().NodeAt(node).record : 0u) << U8(t);
+      if (round == 1) ASSERT_NE(found, 0u);
+    }
+    EXPECT_EQ(pool.Find(u"Text 3002"), 0u);
+  }
+}
+
 TEST(StringPool, ComparisonIsAStrictWeakOrder) {
   const std::u16string alphabet = u"aAbB\u00e9\u00c9\u00df\u03c3\u03a3\u03c2\u212Ak \u4e2d";
   std::mt19937 rng(7);
