@@ -1,9 +1,14 @@
-// cadenzo-cli search: one search on the lyrics server, its entries printed.
+// cadenzo-cli search: one search on the lyrics server, its entries printed. A first page still fresh
+// in the online search's cache is answered from there.
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/verbs.h"
 #include "lyricsserver/kz_client_session.h"
 #include "lyricsserver/kz_names.h"
+#include "online/cache_cli.h"
+#include "online/day_number.h"
+#include "online/kz_search_client.h"
 #include "platform/text.h"
 
 namespace cz::cli {
@@ -30,7 +35,8 @@ std::string EntriesText(const KzMsgRetSearch& answer) {
 }
 
 std::string EntriesJson(const KzMsgRetSearch& answer) {
-  std::string out = "{\"result\": " + std::to_string(answer.result) + ", \"message\": " + QuoteJson(answer.msg) +
+  std::string out = "{\"result\": " + std::to_string(answer.result) + ", \"fromCache\": false, \"message\": " +
+                    QuoteJson(answer.msg) +
                     ", \"page\": " + std::to_string(answer.curPage) +
                     ", \"pageCount\": " + std::to_string(answer.pageCount) + ", \"entries\": [";
   for (size_t i = 0; i < answer.files.size(); ++i) {
@@ -46,8 +52,38 @@ std::string EntriesJson(const KzMsgRetSearch& answer) {
   return out;
 }
 
+// The cached answer for the title when it is younger than the automatic search's hold-back.
+bool PrintCached(COnlineSearch& cache, std::u16string_view artist, std::u16string_view title, bool json, int& status) {
+  OnlineResultList list;
+  int32_t day = 0;
+  if (!cache.GetCached(artist, title, &list, &day)) return false;
+  const int32_t age = std::abs(TodayDayNumber() - day);
+  if (age >= kCacheFreshDays) return false;
+  const std::string from = "from cache, " + std::to_string(age) + (age == 1 ? " day old" : " days old");
+  if (list.empty() && !json) {
+    status = Fail(U8(ResultText(kNotFound)) + " (" + from + ")");
+    return true;
+  }
+  std::string out = json ? "{\"result\": " + std::to_string(list.empty() ? kNotFound : kOk) +
+                               ", \"fromCache\": true, \"daysOld\": " + std::to_string(age) + ", \"entries\": ["
+                         : from + "\n";
+  for (size_t i = 0; i < list.size(); ++i) {
+    const OnlineResultItem& e = list[i];
+    if (json)
+      out += std::string(i ? "," : "") + "\n  {\"title\": " + QuoteJson(e.title) + ", \"artist\": " +
+             QuoteJson(e.artist) + ", \"fileName\": " + QuoteJson(e.fileName) + ", \"link\": " +
+             QuoteJson(e.address) + ", \"score\": " + std::to_string(e.score) + "}";
+    else
+      out += U8(e.title) + "\t" + U8(e.artist) + "\t\tlyrics\t" + U8(e.address) + "\n";
+  }
+  if (json) out += list.empty() ? "]}\n" : "\n]}\n";
+  std::fputs(out.c_str(), stdout);
+  status = kExitOk;
+  return true;
+}
+
 int RunSearch(const CliArgs& args) {
-  args.CheckAllUsed({"--page", "--server", "--json"});
+  args.CheckAllUsed({"--page", "--server", "--json", "--no-cache"});
   const auto& words = args.Expect(2);
   int page = 0;
   if (const auto p = args.Option("--page")) {
@@ -63,9 +99,20 @@ int RunSearch(const CliArgs& args) {
     ParseServer(*server, host, port);
     session.SetServer(host, port);
   }
+  const std::u16string artist = Utf8ToUtf16(words[0]), title = Utf8ToUtf16(words[1]);
+  // The cache is skipped quietly when the player holds it.
+  COnlineSearch cache(nullptr, nullptr);
+  const bool cacheOpen = cache.OpenDatabases() == kOk;
+  int status = kExitOk;
+  if (cacheOpen && page == 0 && !args.Flag("--no-cache") &&
+      PrintCached(cache, artist, title, args.Flag("--json"), status))
+    return status;
   KzMsgRetSearch answer;
   NetResult r = session.Connect();
-  if (r.Ok()) r = session.Search(Utf8ToUtf16(words[0]), Utf8ToUtf16(words[1]), true, page, answer);
+  if (r.Ok()) r = session.Search(artist, title, true, page, answer);
+  // Answers are kept, an empty one too (it holds the automatic search back).
+  if (cacheOpen && (r.code == kNotFound || (r.Ok() && !answer.files.empty())))
+    cache.StoreResults(artist, title, u"", OnlineEntriesOf(answer));
   if (!r.Ok()) {
     std::string message = U8(r.text);
     if (!answer.msg.empty()) message += " " + U8(answer.msg);
@@ -75,9 +122,10 @@ int RunSearch(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kSearch{{"search", "search ARTIST TITLE [--page N] [--server HOST:PORT] [--json]",
-                                "search the lyrics server (the settings name it, or --server) and print the entries",
-                                {"--json"},
+const VerbRegistration kSearch{{"search", "search ARTIST TITLE [--page N] [--server HOST:PORT] [--json] [--no-cache]",
+                                "search the lyrics server (the settings name it, or --server) and print the entries; "
+                                "a fresh cached answer is printed instead unless --no-cache",
+                                {"--json", "--no-cache"},
                                 RunSearch}};
 
 }  // namespace

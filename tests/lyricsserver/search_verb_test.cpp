@@ -33,7 +33,7 @@ TEST(SearchVerb, FailuresPrintTheCodesTextAndExit1) {
   LyricsTestServer server({"--misbehave=bad-digest"});
   ASSERT_TRUE(server.Started());
   std::string out;
-  EXPECT_EQ(Cli("search harbour tide --server 127.0.0.1:" + std::to_string(server.Port()), &out), 1);
+  EXPECT_EQ(Cli("search harbour tide --no-cache --server 127.0.0.1:" + std::to_string(server.Port()), &out), 1);
   EXPECT_EQ(out, "cadenzo-cli: Invalid Signature, please contact us for more info.\n");
   EXPECT_EQ(Cli("search nobody nothing --server localhost:" + std::to_string(server.Port() == 1 ? 2 : 1), &out), 1);
   EXPECT_EQ(Cli("search harbour tide --server nowhere", &out), 2);
