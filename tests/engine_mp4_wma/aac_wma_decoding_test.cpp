@@ -241,6 +241,16 @@ TEST_F(AacWmaDecodingTest, FfmpegIsLoadedOnlyWhenAWmaFileIsOpened) {
   EXPECT_TRUE(loadsFfmpeg(wma));
 }
 
+TEST_F(AacWmaDecodingTest, ABrokenWmaGetsTheSameWordsFromInfoAndDecode) {
+  const std::string junk = dir_.File("junk.wma");
+  cz::test::WriteFileBytes(junk, std::string(4000, 'j'));
+  std::string info, decode;
+  EXPECT_EQ(RunCommand(CliPath() + " info '" + junk + "' 2>&1", &info), 1);
+  EXPECT_EQ(RunCommand(CliPath() + " decode '" + junk + "' -o '" + dir_.File("junk.wav") + "' 2>&1", &decode), 1);
+  for (const std::string& said : {info, decode})
+    EXPECT_NE(said.find("no stream this decoder can play"), std::string::npos) << said;
+}
+
 // Two AAC songs playing at once in one process, while a third one's information is read over and
 // over: each decoder keeps its own state, so both recordings are exact.
 TEST_F(AacWmaDecodingTest, TwoFilesAtOnceDecodeIndependently) {

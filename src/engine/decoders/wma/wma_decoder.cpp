@@ -53,7 +53,7 @@ class WmaStream {
     switch (error) {
       case kCzWmaNoCodec: return kNoCodec;
       case kCzWmaCodecFailed: return kCodecOpenFailed;
-      default: return decode ? kStartOpenFailed : kOpenFileFailed;
+      default: return kStreamOpenFailed;  // the same words from info and from a start of the song
     }
   }
   void Close() {
