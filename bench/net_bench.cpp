@@ -67,11 +67,16 @@ void BM_Download50MiBChunked(benchmark::State& state) {
     client.SetLimits(limits);
     client.SetRequest(u"127.0.0.1", u"/big?bytes=" + cz::IntToText(kDownloadBytes), u"", port);
     int status = 0;
-    std::string body;
+    int64_t received = 0;
+    // Counted and dropped, as curl writes to /dev/null.
+    const cz::BodySink sink = [&received](std::string_view piece) {
+      received += static_cast<int64_t>(piece.size());
+      return cz::kOk;
+    };
     cz::NetResult r = client.Connect();
     if (r.Ok()) r = client.SendRequest();
-    if (r.Ok()) r = client.ReceiveResponse(status, body);
-    if (!r.Ok() || static_cast<int64_t>(body.size()) != kDownloadBytes) state.SkipWithError("download failed");
+    if (r.Ok()) r = client.ReceiveResponse(status, sink);
+    if (!r.Ok() || received != kDownloadBytes) state.SkipWithError("download failed");
   }
   state.SetBytesProcessed(state.iterations() * kDownloadBytes);
 }
@@ -90,8 +95,8 @@ BENCHMARK(BM_CurlDownload50MiBChunked)->Iterations(5)->UseRealTime()->Unit(bench
 int main(int argc, char** argv) {
   return cz::bench::RunWithRatios(
       argc, argv,
-      {{"one search on loopback: CKzClientSession vs curl POST", "BM_KzSearchLoopback",
-        "BM_CurlSearchLoopback/real_time", "client CPU under 1 ms (median above)"},
+      {{"one search on loopback: CKzClientSession vs curl POST", "BM_KzSearchLoopback/repeats:5",
+        "BM_CurlSearchLoopback/repeats:5/real_time", "client CPU under 1 ms (median above)"},
        {"50 MiB chunked download: CHttpClient vs curl", "BM_Download50MiBChunked/iterations:5/real_time",
         "BM_CurlDownload50MiBChunked/iterations:5/real_time", "at most 1.25 (0.8x curl's throughput)"}});
 }

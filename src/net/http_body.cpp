@@ -18,7 +18,7 @@ int HexValue(char c) {
 
 }  // namespace
 
-Result CChunkedDecoder::EndSizeLine(std::string& body) {
+Result CChunkedDecoder::EndSizeLine() {
   // line_ holds the line with its CR, without the LF.
   if (line_.empty() || line_.back() != '\r') return kHttpBadChunkSize;
   line_.pop_back();
@@ -38,13 +38,14 @@ Result CChunkedDecoder::EndSizeLine(std::string& body) {
     state_ = State::kDone;
     return kOk;
   }
-  if (size > limits_.maxBody - std::min(body.size(), limits_.maxBody)) return kInsufficientBuffer;
+  if (size > limits_.maxBody - total_) return kInsufficientBuffer;
+  total_ += size;
   remaining_ = size;
   state_ = State::kData;
   return kOk;
 }
 
-Result CChunkedDecoder::Feed(std::string_view input, std::string& body) {
+Result CChunkedDecoder::Feed(std::string_view input, std::string& out) {
   size_t pos = 0;
   while (pos < input.size() && state_ != State::kDone) {
     switch (state_) {
@@ -56,12 +57,12 @@ Result CChunkedDecoder::Feed(std::string_view input, std::string& body) {
         pos += take;
         if (lf == std::string_view::npos) break;
         ++pos;
-        if (const Result r = EndSizeLine(body); r != kOk) return r;
+        if (const Result r = EndSizeLine(); r != kOk) return r;
         break;
       }
       case State::kData: {
         const size_t take = static_cast<size_t>(std::min<uint64_t>(remaining_, input.size() - pos));
-        body.append(input.substr(pos, take));
+        out.append(input.substr(pos, take));
         pos += take;
         remaining_ -= take;
         if (remaining_ == 0) state_ = State::kDataCr;
@@ -82,43 +83,69 @@ Result CChunkedDecoder::Feed(std::string_view input, std::string& body) {
   return kOk;
 }
 
-NetResult ReadLengthBody(IByteStream& stream, std::string start, int64_t length, const HttpLimits& limits,
-                         std::string& body) {
-  body = std::move(start);
+NetResult ReadLengthBody(IByteStream& stream, std::string_view start, int64_t length, const HttpLimits& limits,
+                         const BodySink& sink) {
   const bool known = length >= 0;
   if (known && static_cast<uint64_t>(length) > limits.maxBody) return NetResult::Failure(kInsufficientBuffer);
-  const size_t want = known ? static_cast<size_t>(length) : limits.maxBody;
-  while (body.size() < want || !known) {
-    const size_t old = body.size();
-    const size_t step = known ? std::min(kReceiveStep, want - old) : kReceiveStep;
-    body.resize(old + step);
+  const uint64_t want = known ? static_cast<uint64_t>(length) : limits.maxBody;
+  uint64_t have = std::min<uint64_t>(start.size(), want);
+  if (!known && start.size() > limits.maxBody) return NetResult::Failure(kInsufficientBuffer);
+  if (have)
+    if (const Result r = sink(start.substr(0, static_cast<size_t>(have))); r != kOk) return NetResult::Failure(r);
+  std::string work(kReceiveStep, '\0');
+  while (have < want || !known) {
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(kReceiveStep, known ? want - have : kReceiveStep));
     size_t got = 0;
-    NetResult r = stream.Read(body.data() + old, step, got);
-    body.resize(old + got);
+    NetResult r = stream.Read(work.data(), step, got);
     if (!r.Ok()) return r;
     if (got == 0) {
       if (known) return NetResult::Failure(kHttpIncompleteBody);
       break;
     }
-    if (!known && body.size() > limits.maxBody) return NetResult::Failure(kInsufficientBuffer);
+    have += got;
+    if (!known && have > limits.maxBody) return NetResult::Failure(kInsufficientBuffer);
+    if (const Result f = sink(std::string_view(work.data(), got)); f != kOk) return NetResult::Failure(f);
   }
-  if (known && body.size() > want) body.resize(want);
   return NetResult::Success();
 }
 
-NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const HttpLimits& limits, std::string& body) {
-  CChunkedDecoder decoder(limits);
+NetResult ReadLengthBody(IByteStream& stream, std::string start, int64_t length, const HttpLimits& limits,
+                         std::string& body) {
   body.clear();
-  if (const Result r = decoder.Feed(start, body); r != kOk) return NetResult::Failure(r);
+  if (length > 0 && static_cast<uint64_t>(length) <= limits.maxBody) body.reserve(static_cast<size_t>(length));
+  return ReadLengthBody(stream, std::string_view(start), length, limits, [&body](std::string_view piece) {
+    body.append(piece);
+    return kOk;
+  });
+}
+
+NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const HttpLimits& limits,
+                          const BodySink& sink) {
+  CChunkedDecoder decoder(limits);
+  std::string piece;
+  auto feed = [&](std::string_view input) -> Result {
+    piece.clear();
+    if (const Result r = decoder.Feed(input, piece); r != kOk) return r;
+    return piece.empty() ? kOk : sink(piece);
+  };
+  if (const Result r = feed(start); r != kOk) return NetResult::Failure(r);
   std::string work(kReceiveStep, '\0');
   while (!decoder.Done()) {
     size_t got = 0;
     NetResult r = stream.Read(work.data(), work.size(), got);
     if (!r.Ok()) return r;
     if (got == 0) return NetResult::Failure(kHttpIncompleteBody);
-    if (const Result f = decoder.Feed(std::string_view(work.data(), got), body); f != kOk) return NetResult::Failure(f);
+    if (const Result f = feed(std::string_view(work.data(), got)); f != kOk) return NetResult::Failure(f);
   }
   return NetResult::Success();
+}
+
+NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const HttpLimits& limits, std::string& body) {
+  body.clear();
+  return ReadChunkedBody(stream, start, limits, [&body](std::string_view piece) {
+    body.append(piece);
+    return kOk;
+  });
 }
 
 }  // namespace cz

@@ -91,8 +91,15 @@ NetResult CHttpClient::SendRequest() { return request_.WriteHead(com_); }
 
 NetResult CHttpClient::ReceiveResponse(int& status, std::string& body) {
   body.clear();
+  return ReceiveResponse(status, [&body](std::string_view piece) {
+    body.append(piece);
+    return kOk;
+  });
+}
+
+NetResult CHttpClient::ReceiveResponse(int& status, const BodySink& sink) {
   if (NetResult r = response_.ReadHead(com_, true); !r.Ok()) return r;
-  if (NetResult r = response_.ReadBody(com_, body); !r.Ok()) return r;
+  if (NetResult r = response_.ReadBody(com_, sink); !r.Ok()) return r;
   status = response_.status;
   return NetResult::Success();
 }

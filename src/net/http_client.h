@@ -36,6 +36,8 @@ class CHttpClient {
   NetResult SendRequest();
   // Any status is a success here; the caller decides what a status other than 200 means.
   NetResult ReceiveResponse(int& status, std::string& body);
+  // The body handed on piece by piece as it arrives, for bodies written out rather than held.
+  NetResult ReceiveResponse(int& status, const BodySink& sink);
 
   const CHttpRequestProtocol& Request() const { return request_; }
   const CHttpReturnProtocol& Response() const { return response_; }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "net/http_body.h"
 #include "runtime/log.h"
 
 namespace cz {
@@ -358,6 +357,12 @@ NetResult CHttpReturnProtocol::ReadBody(IByteStream& stream, std::string& body) 
   body.clear();
   if (chunked) return ReadChunkedBody(stream, TakeBodyStart(), limits_, body);
   return ReadLengthBody(stream, TakeBodyStart(), contentLength, limits_, body);
+}
+
+NetResult CHttpReturnProtocol::ReadBody(IByteStream& stream, const BodySink& sink) {
+  const std::string start = TakeBodyStart();
+  if (chunked) return ReadChunkedBody(stream, start, limits_, sink);
+  return ReadLengthBody(stream, std::string_view(start), contentLength, limits_, sink);
 }
 
 }  // namespace cz

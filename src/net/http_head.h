@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "net/byte_stream.h"
+#include "net/http_body.h"
 #include "net/http_limits.h"
 
 namespace cz {
@@ -106,6 +107,7 @@ class CHttpReturnProtocol final : public CHttpProtocol {
   Result ParseHead() override;
   // The body by chunks, by Content-Length, or up to the close, bounded by the limits.
   NetResult ReadBody(IByteStream& stream, std::string& body);
+  NetResult ReadBody(IByteStream& stream, const BodySink& sink);
 
   void SetHeader(uint32_t flag, std::string_view text);
   std::string GetHeader(uint32_t flag) const;

@@ -84,3 +84,39 @@ TEST(LengthBody, UntilCloseStopsAtTheLimit) {
 
 }  // namespace
 }  // namespace cz
+
+namespace cz {
+namespace {
+
+TEST(BodySink, TakesThePiecesAndCanStopTheTransfer) {
+  const std::string body(200000, 'x');
+  std::string chunked;
+  for (size_t i = 0; i < body.size(); i += 30000) {
+    const std::string piece = body.substr(i, 30000);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    chunked += size + piece + "\r\n";
+  }
+  chunked += "0\r\n\r\n";
+  HttpLimits limits;
+  for (bool isChunked : {false, true}) {
+    SCOPED_TRACE(isChunked ? "chunked" : "by length");
+    const std::string& wire = isChunked ? chunked : body;
+    size_t seen = 0;
+    int calls = 0;
+    auto sink = [&](std::string_view piece) {
+      seen += piece.size();
+      return ++calls == 3 ? kWriteFileFailed : kOk;
+    };
+    CMemoryStream stream(wire.substr(10), 4096);
+    const NetResult r = isChunked ? ReadChunkedBody(stream, std::string_view(wire).substr(0, 10), limits, sink)
+                                  : ReadLengthBody(stream, std::string_view(wire).substr(0, 10),
+                                                   static_cast<int64_t>(body.size()), limits, sink);
+    EXPECT_EQ(r.code, kWriteFileFailed);
+    EXPECT_LT(seen, body.size());
+    EXPECT_GT(stream.Unread(), 0u) << "nothing more is read";
+  }
+}
+
+}  // namespace
+}  // namespace cz
