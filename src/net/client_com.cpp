@@ -46,7 +46,9 @@ NetResult CClientCom::Connect(std::string_view host, int port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+  // No AI_ADDRCONFIG: it hides 127.0.0.1 on a machine with no other address, and the default
+  // lyrics server is local.
+  hints.ai_flags = AI_NUMERICSERV;
   addrinfo* list = nullptr;
   const std::string name(host);
   const std::string service = std::to_string(port);
