@@ -173,7 +173,10 @@ TEST(DamagedDatabase, KilledWriterLosesNothingThatWasAdded) {
 
     CStrICmpDB pool;
     ASSERT_TRUE(pool.Open(U16(path)));
-    ASSERT_FALSE(pool.StartedAfresh());
+    // Only a child killed before it had written the new file's header leaves one to start afresh.
+    bool anyAdded = false;
+    for (int r = 0; r <= round; ++r) anyAdded |= !reported[r].empty();
+    ASSERT_FALSE(anyAdded && pool.StartedAfresh());
     ASSERT_TRUE(pool.Verify()) << "round " << round;
     for (int r = 0; r <= round; ++r)
       for (int n : reported[r]) ASSERT_NE(pool.Find(TextNumber(r, n)), 0u) << "round " << r << " text " << n;
