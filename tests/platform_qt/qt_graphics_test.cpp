@@ -171,8 +171,9 @@ TEST_F(QtGraphicsTest, PicturesWithAbsurdSizesOrDamageAreRefused) {
       put32(0);
   test::WriteFileBytes(dir.File("huge.bmp"), bmp);
   // A GIF whose screen and image claim 20000 x 20000 pixels.
-  test::WriteFileBytes(dir.File("huge.gif"), std::string("GIF89a\x20\x4e\x20\x4e\0\0\0"
-                                                          "\x2c\0\0\0\0\x20\x4e\x20\x4e\0\x02\x02\x44\x01\0\x3b", 31));
+  static const char gif[] = "GIF89a\x20\x4e\x20\x4e\0\0\0"
+                            "\x2c\0\0\0\0\x20\x4e\x20\x4e\0\x02\x02\x44\x01\0\x3b";
+  test::WriteFileBytes(dir.File("huge.gif"), std::string(gif, sizeof gif - 1));
   const auto good = Fixture("good.bmp", 16, 16, std::vector<QRgb>(256, kRed));
   const std::string bytes = test::ReadFileBytes(U8(good));
   test::WriteFileBytes(dir.File("cut.bmp"), bytes.substr(0, bytes.size() / 2));

@@ -48,6 +48,7 @@ bool EndsEarly(std::string_view bytes) {
     const int64_t w = int32_t(Le32(bytes, 18)), h = int32_t(Le32(bytes, 22));
     const uint32_t bits = uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8, compression = Le32(bytes, 30);
     if (compression != 0 && compression != 3) return false;  // run-length data has no fixed size
+    if (std::abs(w) > (1 << 20) || std::abs(h) > (1 << 20) || bits > 64) return true;  // no file holds that
     const int64_t stride = ((std::abs(w) * bits + 31) / 32) * 4;
     return int64_t(offset) + stride * std::abs(h) > int64_t(bytes.size());
   }
