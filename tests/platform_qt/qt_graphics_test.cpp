@@ -14,6 +14,9 @@
 #include "skin/skin_res_mgr.h"
 #include "test_support.h"
 
+// fontconfig keeps its caches until the process ends; not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace cz {
 namespace {
 

@@ -18,6 +18,9 @@
 #include "skin/wnd_drag.h"
 #include "skin/wnd_sizing.h"
 
+// fontconfig keeps its caches until the process ends; not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace cz {
 namespace {
 
