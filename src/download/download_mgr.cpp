@@ -46,7 +46,8 @@ void CDownloadMgr::Notice(const std::u16string& text) const {
 }
 
 Result CDownloadMgr::AddTask(const DownloadTask& templ, int32_t* id, bool start, bool ignoreHistory,
-                             std::u16string* existing) {
+                             std::u16string* existing,
+                             const std::function<void(const DownloadTask&)>& beforeStart) {
   ReapEnded();
   {
     std::lock_guard lock(mutex_);
@@ -82,6 +83,7 @@ Result CDownloadMgr::AddTask(const DownloadTask& templ, int32_t* id, bool start,
   if (id) *id = task->id;
   DownloadTask* added = task.get();
   queue_.push_back(std::move(task));
+  if (beforeStart) beforeStart(*added);
   if (start && static_cast<int>(running_.size()) < maxRunning_) StartTask(added);
   return kOk;
 }

@@ -82,9 +82,11 @@ class CDownloadMgr {
   CUrlHistory& History() { return history_; }
 
   // 0; 22 when the URL is queued already; 24 when the history has it done and its file exists
-  // (existing gets that path). id gets the new task's id.
+  // (existing gets that path). id gets the new task's id. beforeStart sees the queued task under
+  // the manager's lock before it can start (and so before it can end).
   Result AddTask(const DownloadTask& templ, int32_t* id, bool start, bool ignoreHistory,
-                 std::u16string* existing = nullptr);
+                 std::u16string* existing = nullptr,
+                 const std::function<void(const DownloadTask&)>& beforeStart = nullptr);
   int RunningCount();
   size_t QueuedCount();
   // Stops every download, joins every thread and frees the queue. No task starts afterwards. Not
