@@ -66,4 +66,14 @@ int64_t ParseInteger(const std::string& text, const std::string& what) {
   return v;
 }
 
+void ParseServer(const std::string& text, std::string& host, int& port) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) throw UsageError{"--server wants HOST:PORT: " + text};
+  host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const int64_t p = ParseInteger(text.substr(colon + 1), "PORT");
+  if (p < 1 || p > 65535) throw UsageError{"PORT must be 1 to 65535: " + text};
+  port = static_cast<int>(p);
+}
+
 }  // namespace cz::cli

@@ -35,5 +35,7 @@ class CliArgs {
 };
 
 int64_t ParseInteger(const std::string& text, const std::string& what);  // or a usage error
+// --server's "HOST:PORT" or "[IPV6]:PORT", or a usage error.
+void ParseServer(const std::string& text, std::string& host, int& port);
 
 }  // namespace cz::cli

@@ -8,6 +8,7 @@
 
 #include "app/cadenzo_main.h"
 #include "cli/lyrics_terminal_view.h"
+#include "cli/online_lyrics_cli.h"
 #include "cli/terminal_keys.h"
 #include "cli/verbs.h"
 #include "engine/engine_result.h"
@@ -23,16 +24,23 @@ constexpr uint32_t kEndCheckTimer = 9;
 constexpr uint32_t kEndCheckMs = 250;
 constexpr int64_t kSeekStepMs = 5000;
 constexpr int32_t kOffsetStepMs = 200;
+// A notice of the online step, posted from whichever thread made it; the data is its text.
+constexpr uint32_t kOnlineNotice = kWmUser + 40;
 
 // Between the player and the view: the notices and keys of the loop turned into commands and
 // redraws.
 class TerminalPlayer {
  public:
-  TerminalPlayer(CPlayer& player, CCadenzoMain& app, LyricsTerminalView& view, std::optional<std::u16string> lyrics)
-      : player_(player), app_(app), view_(view), lyrics_(std::move(lyrics)) {}
+  TerminalPlayer(CPlayer& player, CCadenzoMain& app, LyricsTerminalView& view, std::optional<std::u16string> lyrics,
+                 OnlineLyricsCli& online)
+      : player_(player), app_(app), view_(view), lyrics_(std::move(lyrics)), online_(online) {}
 
   void Handle(const Message& m) {
-    if (m.id == kAppNotify) {
+    if (online_.Handle(m, app_.LocalSearch())) return;
+    if (m.id == kOnlineNotice) {
+      if (const auto* text = MessageData<std::u16string>(m)) status_.message = *text;
+      Redraw();
+    } else if (m.id == kAppNotify) {
       switch (m.wParam) {
         case kNotifySongChanged: OnSongChanged(m); break;
         case kNotifyPosition: status_.positionMs = static_cast<int32_t>(m.lParam); Redraw(); break;
@@ -77,6 +85,8 @@ class TerminalPlayer {
     status_.offsetMs = app_.Document().Offset();
     view_.OnSong(player_.GetCurrentIndex(), list ? list->GetCount() : 0, app_.SongTitle(), app_.SongPath(),
                  app_.Document(), found);
+    // A song without lyrics: the cache, a download or a search on the server, as the settings allow.
+    if (!found && !lyrics_) online_.OnSongWithoutLyrics({app_.SongPath(), app_.SongTitle()}, outcome);
     Redraw();
   }
 
@@ -131,6 +141,7 @@ class TerminalPlayer {
   CCadenzoMain& app_;
   LyricsTerminalView& view_;
   const std::optional<std::u16string> lyrics_;
+  OnlineLyricsCli& online_;
   PlayerStatus status_;
   WindowHandle window_ = 0;
 };
@@ -199,15 +210,25 @@ int RunPlay(const CliArgs& args) {
   CPlayer player;
   const bool screen = ::isatty(STDOUT_FILENO);
   std::unique_ptr<LyricsTerminalView> view = screen ? MakeScreenView(WantsColour()) : MakeLineView();
-  TerminalPlayer controller(player, app, *view, lyrics);
+  OnlineLyricsCli online("", 0);
+  TerminalPlayer controller(player, app, *view, lyrics, online);
   const WindowHandle window = loop.AddWindow([&](const Message& m) { controller.Handle(m); });
   controller.SetWindow(window);
+  online.SetNoticeSink([&loop, window](const std::u16string& text) {
+    loop.Post(window, kOnlineNotice, 0, 0, std::make_shared<const std::u16string>(text));
+  });
+  // Arrived lyrics are shown when they are for the song still playing.
+  online.SetReload([&app](const std::u16string& song) {
+    if (song == app.SongPath()) app.ReloadLyrics();
+  });
+  online.Start(loop, window);
   // Attached before the list fills, so that the first song's notice is not lost.
   app.Attach(loop, window);
   player.Init(&app, loop);
   const bool usable = AddArguments(player, files);
   engine::Ref<engine::IPlaylist> list = player.Engine()->GetPlaylist();
   if (!list || list->GetCount() == 0) {
+    online.Stop();
     app.Detach();
     player.Shutdown();
     loop.RemoveWindow(window);
@@ -226,6 +247,7 @@ int RunPlay(const CliArgs& args) {
       exitCode = Fail("nothing could be played");
     }
     player.Stop();
+    online.Stop();
     app.Detach();
     view->Close();
   }

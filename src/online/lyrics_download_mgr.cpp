@@ -30,6 +30,10 @@ bool IsLyricsExtension(std::u16string_view ext) {
 
 CandidateList AsCandidates(const OnlineResultList& list) { return CandidateList(list.begin(), list.end()); }
 
+// A display title or file name as artist and title; a player shows an untagged song by its file
+// name, extension and all.
+ArtistTitle SplitSongName(std::u16string_view name) { return SplitAtSeparator(WithoutMediaExtension(name)); }
+
 }  // namespace
 
 std::u16string LyricsDownloadName(std::u16string_view serverFileName, std::u16string_view songPath, bool nameLikeSong) {
@@ -93,19 +97,19 @@ CLyricsDownloadMgr::Decision CLyricsDownloadMgr::OnSongWithoutLyrics(const Playi
                                                                      std::u16string_view title) {
   if (Setting(keys::kInetConnect) == kInetNever || !autoDownload_ || documentHasLyrics) return Decision::kNothing;
   OnlineResultList list;
-  if (CachedResults(artist, title, list)) return Decide(song, list, false);
+  if (CachedResults(artist, WithoutMediaExtension(title), list)) return Decide(song, list, false);
   if (!song.path.empty()) {
     const std::u16string fileName = FileNameOf(song.path);
-    const ArtistTitle fromFile = SplitAtSeparator(WithoutMediaExtension(fileName));
+    const ArtistTitle fromFile = SplitSongName(fileName);
     if (CachedResults(fromFile.artist, fromFile.title, list)) return Decide(song, list, false);
   }
-  const ArtistTitle fromDisplay = SplitAtSeparator(song.displayTitle);
+  const ArtistTitle fromDisplay = SplitSongName(song.displayTitle);
   return search_.AutoSearch(fromDisplay.artist, fromDisplay.title, song.displayTitle) ? Decision::kOnlineSearch
                                                                                       : Decision::kNothing;
 }
 
 CLyricsDownloadMgr::Decision CLyricsDownloadMgr::OnAutoSearchStored(const PlayingSong& song) {
-  const ArtistTitle fromDisplay = SplitAtSeparator(song.displayTitle);
+  const ArtistTitle fromDisplay = SplitSongName(song.displayTitle);
   OnlineResultList list;
   if (!CachedResults(fromDisplay.artist, fromDisplay.title, list)) {
     Notice(T(u"Search lyrics ended: ") + song.displayTitle);
@@ -128,9 +132,10 @@ CLyricsDownloadMgr::Decision CLyricsDownloadMgr::Decide(const PlayingSong& song,
       Notice(T(u"Only text lyrics was found, Do NOT download it."));
       return Decision::kTextOnly;
     }
-    Notice(afterSearch ? T(u"The best match lyrics was found.") + u"\n" + T(u"Lyrics: ") + best->fileName + u"\n" +
+    const std::u16string name = best->fileName.empty() ? PercentDecode(FileNameFromUrl(best->address)) : best->fileName;
+    Notice(afterSearch ? T(u"The best match lyrics was found.") + u"\n" + T(u"Lyrics: ") + name + u"\n" +
                              T(u"Song: ") + song.path + u"\n" + T(u"Begin downloading...")
-                       : T(u"Auto download lyrics: ") + best->fileName);
+                       : T(u"Auto download lyrics: ") + name);
     std::u16string existing;
     const Result r = AddSongLyrics(song.path, best->address, best->fileName, kPurposeSongLyrics, &existing, false);
     if (r == kUrlDownloaded) {

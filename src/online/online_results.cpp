@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "download/download_task.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "online/search_cache_record.h"
 #include "platform/text.h"
@@ -22,7 +23,8 @@ OnlineResultItem MakeResultItem(const SearchedSong& song, std::u16string artist,
   item.score = song.title.empty() ? 2
                                   : CLyricsLocalSearch::ScoreFile(item.description, song.title, song.titleSignificant,
                                                                   song.artist, song.artistSignificant,
-                                                                  LyricsFileTypeOf(fileName));
+                                                                  LyricsFileTypeOf(fileName.empty() ? FileNameFromUrl(link)
+                                                                                                    : fileName));
   if (regionalSites && std::any_of(item.description.begin(), item.description.end(), [](char16_t c) { return c > 127; }))
     --item.score;
   item.address = std::move(link);

@@ -27,7 +27,8 @@ struct SearchedSong {
 
 // Display text "artist - title" ("title" alone without an artist), the score against the song
 // searched for (the local search's file score with the display text as the file name and the type
-// of the server's file name; 2 when no title was searched; one less for a display text beyond
+// of the server's file name (of the link's last element when the server named none); 2 when no
+// title was searched; one less for a display text beyond
 // ASCII when regionalSites is on).
 OnlineResultItem MakeResultItem(const SearchedSong& song, std::u16string artist, std::u16string title,
                                 std::u16string fileName, std::u16string uploader, std::u16string link,

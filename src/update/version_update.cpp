@@ -105,7 +105,7 @@ Result CVersionUpdate::Queue(CDownloadMgr& downloads, int32_t purpose) {
   const std::u16string file = AppDir() + kVersionFileName;
   if (StampOf(file).size >= 0 && !DeleteFile(file)) CZ_LOG_FAILURE(u"Delete File: %s, FAILED!", file);
   DownloadTask task;
-  task.url = UpdateUrl();
+  task.url = url_.empty() ? UpdateUrl() : url_;
   task.SetDirectory(AppDir());
   task.SetFileName(kVersionFileName);
   task.flags |= kTaskNameGiven;

@@ -65,6 +65,8 @@ class CVersionUpdate {
 
   // The update address (setting "UpdateUrl", else the default) and the clock (tests set their own).
   static std::u16string UpdateUrl();
+  // Another address for this object's checks (the command line's --url).
+  void SetUpdateUrl(std::u16string url) { url_ = std::move(url); }
   void SetToday(std::function<std::chrono::year_month_day()> today) { today_ = std::move(today); }
 
  private:
@@ -73,6 +75,7 @@ class CVersionUpdate {
   std::u16string T(std::u16string_view text) const { return view_ ? view_->Translate(text) : std::u16string(text); }
 
   IVersionNoticeView* view_;
+  std::u16string url_;
   std::function<std::chrono::year_month_day()> today_;
 };
 

@@ -1,0 +1,87 @@
+#include "cli/online_lyrics_cli.h"
+
+#include <mutex>
+
+#include "platform/text.h"
+
+namespace cz::cli {
+
+OnlineLyricsCli::OnlineLyricsCli(std::string host, int port)
+    : client_(host.empty() ? CKzSearchClient() : CKzSearchClient(std::move(host), port)),
+      search_(&client_, this),
+      downloads_(search_, this) {}
+
+OnlineLyricsCli::~OnlineLyricsCli() { Stop(); }
+
+void OnlineLyricsCli::Start(MessageLoop& loop, WindowHandle window) {
+  loop_ = &loop;
+  window_ = window;
+  search_.OpenDatabases();
+  downloads_.Init();
+  downloads_.Attach(loop, window);
+}
+
+void OnlineLyricsCli::Stop() {
+  downloads_.Detach();
+  downloads_.Shutdown();
+  search_.WaitAutoSearch();
+  window_ = 0;
+}
+
+void OnlineLyricsCli::ShowNotice(const std::u16string& text) {
+  std::lock_guard lock(noticeLock_);
+  if (sink_) {
+    sink_(text);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", Utf16ToUtf8(text).c_str());
+}
+
+void OnlineLyricsCli::AutoSearchStored(intptr_t argument) {
+  if (loop_ && window_) loop_->Post(window_, kWmAutoSearchDone, 0, argument);
+}
+
+CLyricsDownloadMgr::Decision OnlineLyricsCli::OnSongWithoutLyrics(const PlayingSong& song,
+                                                                   const SongLyricsOutcome& outcome) {
+  song_ = song;
+  dialogWanted_ = false;
+  if (!outcome.startOnlineSearch) return CLyricsDownloadMgr::Decision::kNothing;
+  return downloads_.OnSongWithoutLyrics(song, false, outcome.artist, outcome.title);
+}
+
+bool OnlineLyricsCli::Handle(const Message& m, CLyricsLocalSearch& local, CLyricsDownloadMgr::Decision* decision,
+                             std::u16string* storedLyrics) {
+  if (m.id == kWmAutoSearchDone) {
+    const auto d = downloads_.OnAutoSearchStored(song_);
+    if (decision) *decision = d;
+    return true;
+  }
+  if (m.id == kWmSongLyricsArrived) {
+    const SongLyricsArrived* arrived = MessageData<SongLyricsArrived>(m);
+    if (!arrived) return true;
+    // The lyrics belong to their song even when another one plays by now.
+    const std::u16string display = arrived->songPath == song_.path ? song_.displayTitle : u"";
+    const bool embedded = downloads_.StoreSongLyrics(*arrived, local, display);
+    if (storedLyrics) *storedLyrics = embedded ? u"embedded in " + arrived->songPath : arrived->lyricsPath;
+    if (reload_) reload_(arrived->songPath);
+    return true;
+  }
+  return false;
+}
+
+const char* DecisionName(CLyricsDownloadMgr::Decision d) {
+  using D = CLyricsDownloadMgr::Decision;
+  switch (d) {
+    case D::kNothing: return "nothing to do online";
+    case D::kDownloading: return "downloading the best cached result";
+    case D::kAlreadyHere: return "downloaded before: associated again";
+    case D::kDialog: return "the results need the user's choice";
+    case D::kTextOnly: return "only text lyrics found: not downloaded";
+    case D::kDialogDisabled: return "results found; the download dialog is switched off";
+    case D::kOnlineSearch: return "searching the lyrics server";
+    case D::kNoResults: return "the server has no lyrics for this song";
+  }
+  return "?";
+}
+
+}  // namespace cz::cli
