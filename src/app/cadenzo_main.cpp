@@ -49,6 +49,12 @@ void CCadenzoMain::OnPosition(int32_t ms) {
   if (!dragging_) Post(kNotifyPosition, ms);
 }
 
+void CCadenzoMain::OnSongStarted(int32_t index) { Post(kNotifySongStarted, index); }
+
+void CCadenzoMain::OnPlaybackFailure(const engine::PlaybackFailure& failure) {
+  Post(kNotifyPlaybackFailure, failure.index, std::make_shared<const engine::PlaybackFailure>(failure));
+}
+
 void CCadenzoMain::AcceptSongChange(const Message& m) {
   if (const SongChange* song = MessageData<SongChange>(m)) song_ = *song;
 }

@@ -20,6 +20,8 @@ enum AppNotifyKind : uintptr_t {
   kNotifyPlayerState = 3,
   kNotifyActivate = 4,
   kNotifySongChanged = 5,
+  kNotifySongStarted = 6,      // lParam: the song's index in the list
+  kNotifyPlaybackFailure = 7,  // the payload: an engine::PlaybackFailure
 };
 
 // The payload of kNotifySongChanged: the song as the player reported it, copied into the message.
@@ -46,6 +48,8 @@ class CCadenzoMain : public IPlayerListener {
   void OnSongChanged(const std::u16string& title, const std::u16string& path, int32_t lengthMs) override;
   void OnPlayerState(int32_t state) override;
   void OnPosition(int32_t ms) override;
+  void OnSongStarted(int32_t index) override;
+  void OnPlaybackFailure(const engine::PlaybackFailure& failure) override;
   // Posts the song change again with the song unchanged, so that the display reloads.
   void ReloadLyrics();
 

@@ -1,10 +1,11 @@
 // cadenzo-cli decode: plays a song through the engine into a WAV recording, as fast as it goes.
-#include <cstdio>
+#include <optional>
 
 #include "cli/verbs.h"
 #include "engine/core/engine.h"
 #include "engine/core/playback_watcher.h"
 #include "engine/engine_result.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace cz::cli {
@@ -33,12 +34,9 @@ int RunDecode(const CliArgs& args) {
   }
   const std::u16string song = PathFromNative(words[0]);
   const std::u16string recording = PathFromNative(*out);
+  if (SameFile(song, recording)) return Fail(*out + " is the song itself; choose another output file");
 
-  if (std::FILE* f = std::fopen(out->c_str(), "wb")) {
-    std::fclose(f);
-  } else {
-    return Fail("can't write " + *out);
-  }
+  // The recording is written beside OUT and renamed over it once whole (see the WAV sink).
   EngineOptions options;
   options.makeDevice = [recording] { return MakeWaveOutDevice(u"wav:" + recording); };
   Ref<CVAradov> engine(new CVAradov(std::move(options)));
@@ -48,11 +46,17 @@ int RunDecode(const CliArgs& args) {
   const Result r = engine->PlayFile(song, startMs);
   if (r == kOk) watcher->WaitStopped();
   engine->RemoveEventSink(watcher.get());
-  engine.Reset();  // closes the recording
+  const std::optional<PlaybackFailure> failure = watcher->StoppingFailure();
+  Ref<IMediaOutput> output = engine->GetOutput();
+  const std::u16string outputFailure = output ? output->GetFailure() : std::u16string();
+  output.Reset();
+  engine.Reset();  // closes the recording: renamed into place when whole, else removed
   if (r != kOk) {
-    std::remove(out->c_str());
+    if (!outputFailure.empty()) return Fail(Utf16ToUtf8(outputFailure));
     return Fail(words[0] + ": " + Utf16ToUtf8(DescribeEngineResult(r)));
   }
+  if (failure) return Fail(Utf16ToUtf8(failure->reason));
+  if (!FileExists(recording)) return Fail("can't write " + *out + " (see the log)");
   return kExitOk;
 }
 

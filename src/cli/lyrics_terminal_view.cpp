@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -32,7 +33,6 @@ class LineView final : public LyricsTerminalView {
     doc.SetPlayPosition(status.positionMs);
     const auto& lines = doc.GetTimedLines();
     const int current = doc.FindCurrentLine(lines);
-    if (current < last_) last_ = current;  // a seek back
     bool printed = false;
     // Lines passed between two polls are printed too, each in its turn.
     for (int i = last_ + 1; i <= current && i < static_cast<int>(lines.size()); ++i) {
@@ -42,6 +42,18 @@ class LineView final : public LyricsTerminalView {
       printed = true;
     }
     if (printed) std::fflush(stdout);
+  }
+
+  // Positions going back are otherwise ignored: between two songs the position reads 0 for a
+  // moment, which must not print the song's lines again at its end.
+  void OnSeekBack(CKzData& doc, int32_t ms) override {
+    doc.SetPlayPosition(ms);
+    const auto& lines = doc.GetTimedLines();
+    int reached = doc.FindCurrentLine(lines);
+    if (reached >= 0 && reached < static_cast<int>(lines.size()) &&
+        lines[static_cast<size_t>(reached)]->begin > doc.GetPosition())
+      --reached;
+    last_ = std::min(last_, reached);
   }
 
  private:

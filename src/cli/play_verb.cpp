@@ -2,6 +2,7 @@
 // sound output and shows each song's lyrics, found the way the program finds them, in time.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -43,7 +44,12 @@ class TerminalPlayer {
     } else if (m.id == kAppNotify) {
       switch (m.wParam) {
         case kNotifySongChanged: OnSongChanged(m); break;
-        case kNotifyPosition: status_.positionMs = static_cast<int32_t>(m.lParam); Redraw(); break;
+        case kNotifySongStarted: OnSongStarted(static_cast<int32_t>(m.lParam)); break;
+        case kNotifyPlaybackFailure: OnFailure(m); break;
+        case kNotifyPosition:
+          status_.positionMs = static_cast<int32_t>(m.lParam);
+          if (songActive_) Redraw();
+          break;
         case kNotifyPlayerState:
           status_.state = static_cast<int32_t>(m.lParam);
           if (status_.state == engine::kStateStopped) MessageLoop::Main().SetTimer(window_, kEndCheckTimer, kEndCheckMs);
@@ -53,56 +59,109 @@ class TerminalPlayer {
     } else if (m.id == kWmTimer && m.wParam == kEndCheckTimer) {
       // Stopped for a whole check: the list has ended (a song change stops only for a moment).
       MessageLoop::Main().KillTimer(window_, kEndCheckTimer);
-      if (player_.GetState() == engine::kStateStopped) MessageLoop::Main().Quit(0);
+      if (player_.GetState() == engine::kStateStopped) {
+        EndSong();
+        MessageLoop::Main().Quit(0);
+      }
     } else if (m.id == TerminalKeys::kKeyMessage) {
       OnKey(m.wParam);
     }
   }
 
   void SetWindow(WindowHandle w) { window_ = w; }
+  // An entry was skipped or playback failed.
+  bool Failed() const { return failed_; }
+  void NoteFailure() { failed_ = true; }
 
  private:
+  // The song as the player reported it; its lyrics are loaded once it starts, so that an entry
+  // that never plays (skipped, or passed over by the shuffle) shows nothing.
   void OnSongChanged(const Message& m) {
+    EndSong();
     app_.AcceptSongChange(m);
+    songPending_ = true;
+  }
+
+  void OnSongStarted(int32_t index) {
+    if (songPending_) {
+      LoadLyrics();
+      songPending_ = false;
+    } else {
+      EndSong();  // the same song again
+    }
+    engine::Ref<engine::IPlaylist> list = player_.Engine()->GetPlaylist();
+    status_.lengthMs = app_.SongLength();
+    status_.offsetMs = app_.Document().Offset();
+    status_.positionMs = 0;
+    view_.OnSong(index, list ? list->GetCount() : 0, app_.SongTitle(), app_.SongPath(), app_.Document(), found_);
+    songActive_ = true;
+    userMoved_ = false;
+    Redraw();
+  }
+
+  // A song that played to its end has reached every line up to its length, though the last poll
+  // may have come before some of them.
+  void EndSong() {
+    if (!songActive_) return;
+    songActive_ = false;
+    if (userMoved_ || status_.lengthMs <= 0) return;
+    PlayerStatus end = status_;
+    end.positionMs = std::max(status_.positionMs, status_.lengthMs);
+    view_.OnPosition(app_.Document(), end);
+  }
+
+  void OnFailure(const Message& m) {
+    const engine::PlaybackFailure* f = MessageData<engine::PlaybackFailure>(m);
+    if (!f) return;
+    failed_ = true;
+    if (f->stopped) {
+      songActive_ = false;
+      std::fprintf(stderr, "cadenzo-cli: %s\n", Utf16ToUtf8(f->reason).c_str());
+    } else {
+      std::fprintf(stderr, "cadenzo-cli: skipping %d: %s: %s\n", f->index + 1, NativePath(f->path).c_str(),
+                   Utf16ToUtf8(f->reason).c_str());
+    }
+  }
+
+  void LoadLyrics() {
     SongLyricsOutcome outcome;
     app_.LoadSongLyrics(&outcome);
-    bool found = outcome.loaded;
+    found_ = outcome.loaded;
     if (lyrics_) {
       CKzData& doc = app_.Document();
       doc.Clear();
       const Result r = doc.Load(app_.SongPath(), app_.SongLength(), *lyrics_, false, 0);
-      found = r == kOk;
-      if (!found) {
+      found_ = r == kOk;
+      if (!found_) {
         std::fprintf(stderr, "cadenzo-cli: %s: %s\n", NativePath(*lyrics_).c_str(), Utf16ToUtf8(ResultText(r)).c_str());
         doc.Clear();
         doc.ShowSearchPrompt(app_.SongTitle());
       }
     }
-    if (!found && outcome.loadResult != kOk)
+    if (!found_ && outcome.loadResult != kOk)
       std::fprintf(stderr, "cadenzo-cli: lyrics: %s\n", Utf16ToUtf8(ResultText(outcome.loadResult)).c_str());
-    engine::Ref<engine::IPlaylist> list = player_.Engine()->GetPlaylist();
-    status_.lengthMs = app_.SongLength();
-    status_.offsetMs = app_.Document().Offset();
-    view_.OnSong(player_.GetCurrentIndex(), list ? list->GetCount() : 0, app_.SongTitle(), app_.SongPath(),
-                 app_.Document(), found);
     // A song without lyrics: the cache, a download or a search on the server, as the settings allow.
-    if (!found && !lyrics_) online_.OnSongWithoutLyrics({app_.SongPath(), app_.SongTitle()}, outcome);
-    Redraw();
+    if (!found_ && !lyrics_) online_.OnSongWithoutLyrics({app_.SongPath(), app_.SongTitle()}, outcome);
   }
 
   void OnKey(uintptr_t key) {
     status_.message.clear();
     switch (key) {
       case ' ': player_.PlayPause(); break;
-      case kKeyLeft: player_.SeekTo(player_.GetPosition() - kSeekStepMs); break;
+      case kKeyLeft: {
+        const int64_t to = std::max<int64_t>(player_.GetPosition() - kSeekStepMs, 0);
+        player_.SeekTo(to);
+        view_.OnSeekBack(app_.Document(), static_cast<int32_t>(to));
+        break;
+      }
       case kKeyRight: player_.SeekTo(player_.GetPosition() + kSeekStepMs); break;
-      case 'n': Report(player_.Next(), u"Next"); break;
-      case 'p': Report(player_.Previous(), u"Previous"); break;
+      case 'n': userMoved_ = true; Report(player_.Next(), u"Next"); break;
+      case 'p': userMoved_ = true; Report(player_.Previous(), u"Previous"); break;
       case '+': case '=': SetVolume(CPlayer::VolumeStepUp(player_.GetVolume())); break;
       case '-': case '_': SetVolume(CPlayer::VolumeStepDown(player_.GetVolume())); break;
       case '[': ShiftOffset(-kOffsetStepMs); break;
       case ']': ShiftOffset(kOffsetStepMs); break;
-      case 'q': case 'Q': MessageLoop::Main().Quit(0); return;
+      case 'q': case 'Q': userMoved_ = true; MessageLoop::Main().Quit(0); return;
       default: return;
     }
     status_.state = player_.GetState();
@@ -144,7 +203,23 @@ class TerminalPlayer {
   OnlineLyricsCli& online_;
   PlayerStatus status_;
   WindowHandle window_ = 0;
+  bool found_ = false;        // the document holds the song's lyrics, not the search prompt
+  bool songPending_ = false;  // a song change whose song has not started yet
+  bool songActive_ = false;   // a song is shown and playing
+  bool userMoved_ = false;    // the user left the song before its end
+  bool failed_ = false;
 };
+
+// Why a file given to play can't be read (a pipe would block, a missing file is named), or empty.
+std::string Unreadable(const std::u16string& path, const std::string& given) {
+  Result why = kOk;
+  const int fd = OpenRegularFile(path, why);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  return why == kFileNotExist ? "no such file: " + given : Utf16ToUtf8(ResultText(why));
+}
 
 // Files, playlists and folders into the player's list; false when something given was unusable.
 bool AddArguments(CPlayer& player, const std::vector<std::string>& args) {
@@ -153,6 +228,9 @@ bool AddArguments(CPlayer& player, const std::vector<std::string>& args) {
     const std::u16string path = AbsolutePath(PathFromNative(a));
     if (FolderExists(path)) {
       player.AddFolder(path, true);
+    } else if (const std::string why = Unreadable(path, a); !why.empty()) {
+      std::fprintf(stderr, "cadenzo-cli: %s\n", why.c_str());
+      allUsable = false;
     } else if (PlaylistKindOf(path) != PlaylistKind::kNone) {
       if (!player.LoadPlaylistFile(path, false)) {
         std::fprintf(stderr, "cadenzo-cli: can't read the playlist %s\n", a.c_str());
@@ -170,15 +248,19 @@ bool AddArguments(CPlayer& player, const std::vector<std::string>& args) {
   return allUsable;
 }
 
-// Starts the first song that plays; false when none does.
-bool StartFirstPlayable(CPlayer& player) {
+// Starts the first song that plays, reporting each entry skipped on the way; false when none
+// plays.
+bool StartFirstPlayable(CPlayer& player, TerminalPlayer& controller) {
   engine::Ref<engine::IPlaylist> list = player.Engine()->GetPlaylist();
   for (int32_t tried = 0, n = list->GetCount(); tried < n; ++tried) {
     if (player.Play()) return true;
+    controller.NoteFailure();
+    const int32_t index = player.GetCurrentIndex();
     engine::Ref<engine::IMedia> media;
-    list->GetItem(player.GetCurrentIndex(), media);
-    std::fprintf(stderr, "cadenzo-cli: skipping %s: %s\n", media ? NativePath(media->Path()).c_str() : "?",
-                 Utf16ToUtf8(engine::DescribeEngineResult(player.LastError())).c_str());
+    list->GetItem(index, media);
+    std::fprintf(stderr, "cadenzo-cli: skipping %d: %s: %s\n", index + 1,
+                 media ? NativePath(media->Path()).c_str() : "?",
+                 Utf16ToUtf8(player.DescribeLastError()).c_str());
     if (!player.Next()) break;
   }
   return false;
@@ -202,7 +284,7 @@ int RunPlay(const CliArgs& args) {
   std::optional<std::u16string> lyrics;
   if (const auto l = args.Option("--lyrics")) {
     lyrics = AbsolutePath(PathFromNative(*l));
-    if (!FileExists(*lyrics)) return Fail("no such lyrics file: " + *l);
+    if (const std::string why = Unreadable(*lyrics, *l); !why.empty()) return Fail(why);
   }
 
   MessageLoop& loop = MessageLoop::Main();
@@ -241,8 +323,10 @@ int RunPlay(const CliArgs& args) {
   int exitCode = kExitOk;
   {
     TerminalKeys keys(loop, window);
-    if (StartFirstPlayable(player)) {
+    if (StartFirstPlayable(player, controller)) {
       loop.Run();
+      // An argument, entry or song that could not be played fails the run, as the messages said.
+      if (controller.Failed() || !usable) exitCode = kExitFailure;
     } else {
       exitCode = Fail("nothing could be played");
     }

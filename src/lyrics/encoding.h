@@ -129,8 +129,8 @@ DecodedFileText DecodeFileText(std::string_view bytes, int id = kEncodingSystemD
 constexpr uint64_t kMaxTextFileSize = 32u << 20;
 
 // ReadWholeFile (path, out, limit) is the platform's (platform/files.h): kOk and the content
-// (empty file: empty content); kFileNotExist, kOpenFileFailed, kReadFileFailed, or kLastErrorText
-// with "The file is too large ..." in the last-error slot when it is larger than limit. Pass
+// (empty file: empty content); kFileNotExist, kReadFileFailed, or kLastErrorText with the reason
+// (not a regular file, "The file is too large ...") in the last-error slot. Pass
 // kMaxTextFileSize for lyrics files. out is empty on failure.
 //
 // The same without a result code (patching, song files): true and the content, or false.

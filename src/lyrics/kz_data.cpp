@@ -173,10 +173,13 @@ Result CKzData::SaveHeaderPatch() {
     r = CLyricsTagReader::PatchLrcFile(lyricsUrl_, patch);
   } else {
     // Plain-text headers have no place for an offset or an author: saving them would lose them.
-    if (patch.offset || patch.author) return kFailed;
+    if (patch.offset || patch.author) {
+      SetLastErrorText(lyricsUrl_ + u": only LRC lyrics keep an offset or an author; nothing was saved.");
+      return kLastErrorText;
+    }
     r = CLyricsTagReader::PatchTextFile(lyricsUrl_, patch);
   }
-  if (r != kOk) return kFailed;
+  if (r != kOk) return r;
   modifiedBits_ = 0;
   savedOffset_ = offset_;
   return kOk;

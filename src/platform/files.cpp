@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "platform/text.h"
@@ -50,15 +51,60 @@ std::string TempNameBeside(const std::string& target) {
   return folder + "." + base.substr(0, 200) + suffix;
 }
 
+// Why a file of this mode is no regular file, for messages.
+const char16_t* NotRegularReason(mode_t mode) {
+  if (S_ISDIR(mode)) return u"is a folder, not a file";
+  if (S_ISFIFO(mode)) return u"is a pipe, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return u"is a device, not a regular file";
+  if (S_ISSOCK(mode)) return u"is a socket, not a regular file";
+  return u"is not a regular file";
+}
+
+Result PathError(std::u16string_view path, std::u16string_view why) {
+  SetLastErrorText(std::u16string(path) + u" " + std::u16string(why));
+  return kLastErrorText;
+}
+
+Result ErrnoError(std::u16string_view path, int err) {
+  return PathError(path, u"can't be opened: " + Utf8ToUtf16(std::strerror(err)));
+}
+
 }  // namespace
+
+int OpenRegularFile(std::u16string_view path, Result& why) {
+  // O_NONBLOCK: opening a pipe without a writer would otherwise wait for ever.
+  Fd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    why = errno == ENOENT || errno == ENOTDIR ? kFileNotExist : ErrnoError(path, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    why = ErrnoError(path, errno);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = PathError(path, NotRegularReason(st.st_mode));
+    return -1;
+  }
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  why = kOk;
+  return fd.release();
+}
+
+bool SameFile(std::u16string_view a, std::u16string_view b) {
+  struct stat sa {}, sb {};
+  return ::stat(NativePath(a).c_str(), &sa) == 0 && ::stat(NativePath(b).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit) {
   out.clear();
-  const std::string native = NativePath(path);
-  Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotExist : kOpenFileFailed;
+  Result why = kOk;
+  Fd fd(OpenRegularFile(path, why));
+  if (fd.get() < 0) return why;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kOpenFileFailed;
+  if (::fstat(fd.get(), &st) != 0) return kReadFileFailed;
   if (static_cast<uint64_t>(st.st_size) > limit) {
     SetLastErrorText(u"The file is too large (" + IntToText(st.st_size) + u" bytes; at most " +
                      IntToText(static_cast<int64_t>(limit)) + u" are read).");
@@ -258,6 +304,57 @@ std::u16string AbsolutePath(std::u16string_view path) {
   std::u16string base = PathFromNative(cwd);
   if (base.back() != u'/') base.push_back(u'/');
   return base + std::u16string(path);
+}
+
+Result CReplacementFile::Create(std::u16string_view target, unsigned mode) {
+  Discard();
+  std::string resolved = NativePath(target);
+  struct stat st {};
+  if (::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char real[PATH_MAX];
+    if (!::realpath(resolved.c_str(), real)) return ErrnoError(target, errno);
+    resolved = real;
+  }
+  if (::stat(resolved.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return PathError(target, NotRegularReason(st.st_mode));
+    mode = st.st_mode & 07777;
+  }
+  std::string temp = TempNameBeside(resolved);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return PathError(target, u"can't be written: " + Utf8ToUtf16(std::strerror(errno)));
+  target_ = std::move(resolved);
+  temp_ = std::move(temp);
+  fd_ = fd;
+  return kOk;
+}
+
+Result CReplacementFile::Commit() {
+  if (fd_ < 0) return kFailed;
+  const bool synced = ::fsync(fd_) == 0;
+  const int err = errno;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const std::u16string why = Utf8ToUtf16(std::strerror(!synced ? err : errno));
+    Discard();
+    return PathError(PathFromNative(target_), u"can't be written: " + why);
+  }
+  temp_.clear();
+  const std::string folder = target_.substr(0, target_.rfind('/') + 1);
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return kOk;
+}
+
+void CReplacementFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  // Only the temporary file this object created with O_EXCL is ever removed.
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 }  // namespace cz

@@ -11,8 +11,8 @@
 
 namespace cz {
 
-// Reads a whole regular file. Missing: kFileNotExist; not a regular file or unopenable:
-// kOpenFileFailed; larger than limit: kLastErrorText with the sizes in the last-error slot.
+// Reads a whole regular file. Missing: kFileNotExist; not a regular file, unopenable or larger
+// than limit: kLastErrorText with the path or the sizes and the reason in the last-error slot.
 Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit = 64u << 20);
 
 // Replaces the file with data: written to a temporary file in the same folder, flushed and
@@ -37,6 +37,37 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(std::u16string_view path);  // all -1 when the file is missing
+
+// Opens a file for reading without waiting on a pipe or a device, and refuses anything but a
+// regular file. -1 on failure, why then kFileNotExist, or kLastErrorText with the path and the
+// reason in the last-error slot.
+int OpenRegularFile(std::u16string_view path, Result& why);
+// True when both paths name one file (same device and inode, links followed).
+bool SameFile(std::u16string_view a, std::u16string_view b);
+
+// A file's new content, written to a temporary file beside it and renamed over it by Commit, so
+// that the old file stays whole until the new one is complete. Links are followed; a target that
+// exists and is not a regular file is refused. An uncommitted temporary file is removed: nothing
+// else is ever deleted.
+class CReplacementFile {
+ public:
+  CReplacementFile() = default;
+  ~CReplacementFile() { Discard(); }
+  CReplacementFile(const CReplacementFile&) = delete;
+  CReplacementFile& operator=(const CReplacementFile&) = delete;
+
+  // kLastErrorText with the target and the reason on failure.
+  Result Create(std::u16string_view target, unsigned mode = 0644);
+  int Fd() const { return fd_; }
+  // Closes the temporary file (its descriptor is gone afterwards) and renames it over the target.
+  Result Commit();
+  void Discard();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
 
 bool FileExists(std::u16string_view path);       // a regular file
 bool FolderExists(std::u16string_view path);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine.h"
+#include "engine/engine_result.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "playlist/playlist_files.h"
@@ -14,12 +15,18 @@ namespace cz {
 using engine::IMedia;
 using engine::Ref;
 
-// The engine's listener: a reference count and two forwarded events.
+// The engine's listener: a reference count and the forwarded events.
 class CPlayer::EventSink final : public engine::RefCounted<engine::IMPEvent> {
  public:
   explicit EventSink(CPlayer* player) : player_(player) {}
   void OnStateChanged(int32_t state) override {
     if (player_->listener_) player_->listener_->OnPlayerState(state);
+  }
+  void OnSongStarted(int32_t index) override {
+    if (player_->listener_) player_->listener_->OnSongStarted(index);
+  }
+  void OnPlaybackFailure(const engine::PlaybackFailure& failure) override {
+    if (player_->listener_) player_->listener_->OnPlaybackFailure(failure);
   }
   void OnMediaChanged() override { player_->UpdateCurrentSong(); }
   void OnSeek() override {}
@@ -149,6 +156,10 @@ bool CPlayer::GetMute() { return engine_ && engine_->GetMute(); }
 int32_t CPlayer::GetState() { return engine_ ? engine_->GetState() : engine::kStateStopped; }
 int64_t CPlayer::GetPosition() { return engine_ ? engine_->GetPosition() : 0; }
 int32_t CPlayer::GetCurrentIndex() { return engine_ ? engine_->GetCurrentIndex() : 0; }
+
+std::u16string CPlayer::DescribeLastError() {
+  return engine_ ? engine::DescribeStartFailure(*engine_, lastError_) : engine::DescribeEngineResult(lastError_);
+}
 
 int32_t CPlayer::VolumeStepUp(int32_t volume) {
   if (volume >= 100) return 100;

@@ -22,6 +22,10 @@ class IPlayerListener {
   virtual void OnSongChanged(const std::u16string& title, const std::u16string& path, int32_t lengthMs) = 0;
   virtual void OnPlayerState(int32_t state) = 0;
   virtual void OnPosition(int32_t ms) = 0;
+  // A song began to play (not a resume); index is its place in the list.
+  virtual void OnSongStarted(int32_t) {}
+  // An entry the automatic advance skipped, or the failure that stopped playback.
+  virtual void OnPlaybackFailure(const engine::PlaybackFailure&) {}
 };
 
 class CPlayer {
@@ -68,6 +72,8 @@ class CPlayer {
   int64_t GetPosition();
   int32_t GetCurrentIndex();
   Result LastError() const { return lastError_; }
+  // LastError for the user: a failed start names the sound output's own reason where it has one.
+  std::u16string DescribeLastError();
 
   // The volume one step up or down: to the next multiple of 5, within 0 to 100.
   static int32_t VolumeStepUp(int32_t volume);

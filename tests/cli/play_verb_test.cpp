@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -134,6 +136,99 @@ TEST(PlayVerb, BadInputIsRefused) {
   EXPECT_EQ(Play("'" + dir.File("missing.txt") + "'", &out), 1);
   EXPECT_EQ(Play("--volume 101 x.wav", &out), 2);
   EXPECT_EQ(Play("'" + MakeSong(dir, "s.wav", 0.2) + "' --lyrics '" + dir.File("none.lrc") + "'", &out), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Standard output and standard error together, the songs as fast as they decode.
+int PlayFast(const std::string& args, std::string* said) {
+  return RunCommand("CADENZO_AUDIO=null:0 timeout 60 " + CliPath() + " play " + args + " 2>&1 </dev/null", said);
+}
+
+// The "Playing K/N: PATH" lines in order.
+std::vector<std::string> PlayingLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Playing ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+TEST(PlayVerb, EntriesThatCannotPlayAreReportedAndFailTheRun) {
+  TempDir dir;
+  const std::string a = MakeSong(dir, "a.wav", 0.2);
+  const std::string b = MakeSong(dir, "b.wav", 0.2);
+  WriteFileBytes(dir.File("junk.wav"), "not a song at all");
+  WriteFileBytes(dir.File("list.m3u"), "a.wav\nmissing.wav\njunk.wav\nb.wav\n");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> playing;  // what must be printed, in order
+    std::vector<std::string> failed;
+  } cases[] = {
+      {{dir.File("list.m3u")},
+       {"Playing 1/4: " + a, "Playing 4/4: " + b},
+       {"skipping 2: " + dir.File("missing.wav") + ": The file can't be opened.",
+        "skipping 3: " + dir.File("junk.wav") + ": Invalid file format."}},
+      {{dir.File("junk.wav"), a}, {"Playing 2/2: " + a}, {"skipping 1: " + dir.File("junk.wav") + ": "}},
+      {{a, dir.File("missing.wav")}, {"Playing 1/1: " + a}, {"no such file: " + dir.File("missing.wav")}},
+      {{a, b}, {"Playing 1/2: " + a, "Playing 2/2: " + b}, {}},
+  };
+  for (const auto& c : cases) {
+    std::string args;
+    for (const auto& f : c.args) args += " '" + f + "'";
+    std::string said;
+    EXPECT_EQ(PlayFast(args, &said), c.failed.empty() ? 0 : 1) << said;
+    EXPECT_EQ(PlayingLines(said), c.playing) << said;
+    for (const auto& f : c.failed) EXPECT_NE(said.find("cadenzo-cli: " + f), std::string::npos) << said;
+  }
+}
+
+TEST(PlayVerb, ShufflePlaysEverySongOnceStartingAtTheRandomStart) {
+  TempDir dir;
+  std::vector<std::string> songs;
+  for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}) songs.push_back(MakeSong(dir, name, 0.1));
+  TempDir other;  // the list outside the folder, which would add it too
+  std::string files, list;
+  for (const auto& s : songs) files += " '" + s + "'", list += s + "\n";
+  WriteFileBytes(other.File("list.m3u"), list);
+  for (const std::string& args : {files, " '" + other.File("list.m3u") + "'", " '" + dir.path() + "'"}) {
+    // Several runs: a start at the first entry by chance must not hide a fault.
+    for (int run = 0; run < 4; ++run) {
+      std::string said;
+      ASSERT_EQ(PlayFast("--shuffle" + args, &said), 0) << said;
+      const std::vector<std::string> playing = PlayingLines(said);
+      std::set<std::string> heard;
+      for (const auto& line : playing) {
+        // The counter is the song's own place in the list.
+        const size_t slash = line.find('/');
+        const int k = std::atoi(line.c_str() + 8);
+        ASSERT_GE(k, 1) << line;
+        ASSERT_LE(k, 5) << line;
+        EXPECT_EQ(line.substr(slash), "/5: " + songs[static_cast<size_t>(k - 1)]) << said;
+        heard.insert(line);
+      }
+      EXPECT_EQ(playing.size(), 5u) << args << "\n" << said;
+      EXPECT_EQ(heard.size(), 5u) << args << "\n" << said;
+    }
+  }
+}
+
+TEST(PlayVerb, TheLastLineIsPrintedThoughNoPollCameAfterIt) {
+  TempDir dir;
+  const std::string song = MakeSong(dir, "short.wav", 1);
+  WriteFileBytes(dir.File("short.lrc"), "[00:00.40]first\n[00:00.99]last\n");
+  std::string out;
+  ASSERT_EQ(Play("'" + song + "' '" + song + "'", &out), 0) << out;
+  const auto printed = PrintedLines(out);
+  EXPECT_EQ(printed.count("first"), 1u) << out;
+  EXPECT_EQ(printed.count("last"), 1u) << out;
+  // Each play prints both lines once.
+  size_t lasts = 0;
+  for (size_t at = out.find("\tlast\n"); at != std::string::npos; at = out.find("\tlast\n", at + 1)) ++lasts;
+  EXPECT_EQ(lasts, 2u) << out;
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ class Recorder final : public RefCounted<IMPEvent> {
     Add("option " + std::to_string(kind) + " " + std::to_string(value));
   }
   void OnEqualizerChanged(const Equalizer&) override { Add("equalizer"); }
+  void OnPlaybackFailure(const PlaybackFailure& f) override {
+    Add("failure " + std::to_string(f.index) + " " + Utf16ToUtf8(f.path.substr(f.path.rfind(u'/') + 1)) + " " +
+        std::to_string(f.result) + (f.stopped ? " stopped" : ""));
+  }
   std::vector<std::string> Take() {
     std::lock_guard hold(m_);
     return std::exchange(events_, {});
@@ -126,10 +130,18 @@ TEST_F(EngineTest, RepeatGoesBackToTheFirstSong) {
 TEST_F(EngineTest, AutomaticAdvanceSkipsEverySongThatCannotStart) {
   SetList({"a.fake", "missing.fake", "x.bad", "y.xyz", "d.fake"});
   ASSERT_EQ(engine_->Play(), kOk);
+  recorder_->Take();
   EndSong(2);
   EXPECT_EQ(StartedNames(), (std::vector<std::string>{"a.fake", "d.fake"}));
   EXPECT_EQ(engine_->GetCurrentIndex(), 4);
   EXPECT_NE(engine_->GetDecoder().get(), nullptr);
+  // Each skipped entry is told to the listeners with its place and why.
+  std::vector<std::string> failures;
+  for (const auto& e : recorder_->Take())
+    if (e.rfind("failure", 0) == 0) failures.push_back(e);
+  EXPECT_EQ(failures, (std::vector<std::string>{"failure 1 missing.fake " + std::to_string(kOpenInputFailed),
+                                                "failure 2 x.bad " + std::to_string(kInvalidFileFormat),
+                                                "failure 3 y.xyz " + std::to_string(kFileNotSupported)}));
 }
 
 TEST_F(EngineTest, AutomaticAdvanceStopsAfterAFullPassThatStartedNothing) {

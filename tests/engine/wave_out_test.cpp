@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/output/sinks/audio_sink.h"
 #include "platform/text.h"
 #include "platform/tick.h"
 
@@ -14,13 +15,15 @@ namespace {
 
 class WaveOutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    device_ = MakeWaveOutDevice(u"null:0");
-    ASSERT_EQ(device_->Open({8000, 1, 16}, [this](WaveHeader* h) {
+  void SetUp() override { ASSERT_EQ(OpenDevice(MakeWaveOutDevice(u"null:0")), kOk); }
+  Result OpenDevice(std::unique_ptr<IWaveOutDevice> device) {
+    if (device_) device_->Close();
+    device_ = std::move(device);
+    return device_->Open({8000, 1, 16}, [this](WaveHeader* h) {
       std::lock_guard hold(m_);
       done_.push_back(h);
       cv_.notify_all();
-    }), kOk);
+    });
   }
   void TearDown() override { device_->Close(); }
   WaveHeader* Header(size_t bytes) {
@@ -75,6 +78,43 @@ TEST_F(WaveOutTest, APausedDeviceHoldsItsBlocksUntilResetReturnsThem) {
   ASSERT_EQ(device_->Write(b), kOk);
   ASSERT_EQ(device_->Restart(), kOk);
   EXPECT_EQ(WaitDone(2).back(), b);
+}
+
+// A sink whose disk fills up after its first piece.
+class FillingSink final : public IAudioSink {
+ public:
+  Result Open(const PcmFormat&) override { return kOk; }
+  void Close() override {}
+  Result Write(const uint8_t*, uint32_t frames) override {
+    if (written_ > 0) return kWriteFileFailed;
+    written_ += frames;
+    return kOk;
+  }
+  uint64_t HeardFrames() override { return written_; }
+  void WaitHeard(uint32_t) override {}
+  void SetPaused(bool) override {}
+  void Drop() override { written_ = 0; }
+  std::u16string Name() const override { return u"filling"; }
+  std::u16string Failure() const override { return u"no space left on filling"; }
+
+ private:
+  uint64_t written_ = 0;
+};
+
+TEST_F(WaveOutTest, ASinkThatCannotWriteGivesEveryBlockBackAndTakesNoMore) {
+  ASSERT_EQ(OpenDevice(std::make_unique<CWaveOut>(std::make_unique<FillingSink>(), false)), kOk);
+  std::vector<WaveHeader*> written;
+  ASSERT_EQ(device_->Pause(), kOk);  // all three queued before the first fails
+  for (int i = 0; i < 3; ++i) {
+    written.push_back(Header(16000));
+    ASSERT_EQ(device_->Write(written.back()), kOk);
+  }
+  ASSERT_EQ(device_->Restart(), kOk);
+  // Before, the frames the sink refused were counted as played and never heard: the blocks
+  // stayed queued for ever and the device's thread spun.
+  EXPECT_EQ(WaitDone(3), written);
+  EXPECT_EQ(device_->Failure(), u"no space left on filling");
+  EXPECT_NE(device_->Write(Header(100)), kOk);
 }
 
 TEST(WaveOutChoice, TheSinkIsChosenByName) {

@@ -279,7 +279,7 @@ TEST(TextFiles, ReadingGivesResultCodes) {
   EXPECT_EQ(ReadWholeFile(U16(dir.File("missing.lrc")), bytes, kMaxTextFileSize), kFileNotExist);
   EXPECT_EQ(bytes, "");
   EXPECT_FALSE(ReadWholeFileQuiet(U16(dir.File("missing.lrc")), bytes));
-  EXPECT_EQ(ReadWholeFile(U16(dir.path()), bytes, kMaxTextFileSize), kOpenFileFailed);
+  EXPECT_EQ(ReadWholeFile(U16(dir.path()), bytes, kMaxTextFileSize), kLastErrorText);  // a folder
 
   // Too large: a result code with the sizes in the last-error text, not an allocation failure.
   test::WriteFileBytes(dir.File("big.lrc"), std::string(101, 'x'));

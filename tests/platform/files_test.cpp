@@ -22,7 +22,97 @@ TEST(Files, ReadWholeFileRespectsTheLimit) {
   EXPECT_TRUE(data.empty());
   EXPECT_NE(LastErrorText().find(u"too large"), std::u16string::npos);
   EXPECT_EQ(ReadWholeFile(U16(dir.File("missing")), data), kFileNotExist);
-  EXPECT_EQ(ReadWholeFile(U16(dir.path()), data), kOpenFileFailed);  // a folder is not a document
+  EXPECT_EQ(ReadWholeFile(U16(dir.path()), data), kLastErrorText);  // a folder is not a document
+  EXPECT_EQ(LastErrorText(), U16(dir.path()) + u" is a folder, not a file");
+}
+
+// Each is refused at once with its reason; a pipe without a writer must not hold the open.
+TEST(Files, OnlyRegularFilesOpenForReading) {
+  TempDir dir;
+  test::WriteFileBytes(dir.File("song.mp3"), "ID3");
+  ASSERT_EQ(mkfifo(dir.File("pipe.lrc").c_str(), 0600), 0);
+  symlink(dir.File("song.mp3").c_str(), dir.File("link.mp3").c_str());
+  const struct {
+    std::string path;
+    Result result;
+    std::u16string reason;
+  } cases[] = {
+      {dir.File("song.mp3"), kOk, u""},
+      {dir.File("link.mp3"), kOk, u""},
+      {dir.File("missing.mp3"), kFileNotExist, u""},
+      {dir.File("pipe.lrc"), kLastErrorText, u" is a pipe, not a regular file"},
+      {dir.path(), kLastErrorText, u" is a folder, not a file"},
+      {"/dev/null", kLastErrorText, u" is a device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    Result why = kFailed;
+    const int fd = OpenRegularFile(U16(c.path), why);
+    EXPECT_EQ(why, c.result) << c.path;
+    EXPECT_EQ(fd >= 0, c.result == kOk) << c.path;
+    if (fd >= 0) {
+      char b[4] = {};
+      EXPECT_EQ(read(fd, b, sizeof b), 3) << "blocking reads again";
+      close(fd);
+    }
+    if (c.result == kLastErrorText) {
+      EXPECT_EQ(LastErrorText(), U16(c.path) + c.reason);
+    }
+    std::string data;
+    EXPECT_EQ(ReadWholeFile(U16(c.path), data), c.result) << c.path;
+  }
+}
+
+TEST(Files, SameFileComparesDeviceAndInode) {
+  TempDir dir;
+  test::WriteFileBytes(dir.File("a.wav"), "x");
+  test::WriteFileBytes(dir.File("b.wav"), "x");
+  ASSERT_EQ(link(dir.File("a.wav").c_str(), dir.File("hard.wav").c_str()), 0);
+  EXPECT_TRUE(SameFile(U16(dir.File("a.wav")), U16(dir.path() + "/./hard.wav")));
+  EXPECT_FALSE(SameFile(U16(dir.File("a.wav")), U16(dir.File("b.wav"))));
+  EXPECT_FALSE(SameFile(U16(dir.File("a.wav")), U16(dir.File("missing.wav"))));
+}
+
+TEST(Files, AReplacementFileLeavesTheTargetWholeUntilCommitted) {
+  TempDir dir;
+  const std::string path = dir.File("out.wav");
+  test::WriteFileBytes(path, "old");
+  chmod(path.c_str(), 0640);
+  {
+    CReplacementFile out;
+    ASSERT_EQ(out.Create(U16(path)), kOk);
+    ASSERT_EQ(write(out.Fd(), "new", 3), 3);
+    EXPECT_EQ(test::ReadFileBytes(path), "old");
+  }  // not committed: the temporary file goes, the old file stays
+  EXPECT_EQ(test::ReadFileBytes(path), "old");
+  EXPECT_EQ(ListFolder(U16(dir.path())).size(), 1u);
+
+  symlink(path.c_str(), dir.File("link.wav").c_str());
+  CReplacementFile out;
+  ASSERT_EQ(out.Create(U16(dir.File("link.wav"))), kOk);
+  ASSERT_EQ(write(out.Fd(), "new", 3), 3);
+  ASSERT_EQ(out.Commit(), kOk);
+  EXPECT_EQ(test::ReadFileBytes(path), "new");
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.File("link.wav").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(ListFolder(U16(dir.path())).size(), 2u);
+}
+
+TEST(Files, AReplacementFileRefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  for (const std::string& target : {std::string("/dev/null"), dir.path()}) {
+    CReplacementFile out;
+    EXPECT_EQ(out.Create(U16(target)), kLastErrorText) << target;
+    EXPECT_EQ(LastErrorText().rfind(U16(target), 0), 0u) << "the message names the file";
+  }
+  struct stat st {};
+  EXPECT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  CReplacementFile out;
+  EXPECT_EQ(out.Create(U16(dir.File("no/such/folder/x.wav"))), kLastErrorText);
+  EXPECT_NE(LastErrorText().find(u"No such file or directory"), std::u16string::npos);
 }
 
 TEST(Files, ReplaceFileKeepsTheModeAndLeavesNoTemporaryFiles) {

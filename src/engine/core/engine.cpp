@@ -155,11 +155,16 @@ Result CVAradov::OpenAndPlay(IMedia* media, int64_t startMs) {
     std::lock_guard hold(playLock_);
     if (decoder_ == decoder) state_ = kStatePlaying;
   }
+  int32_t index;
   {
     std::lock_guard hold(playlistLock_);
     MarkPlayed(currentIndex_);
+    index = currentIndex_;
   }
-  Notify([](IMPEvent& s) { s.OnStateChanged(kStatePlaying); });
+  Notify([index](IMPEvent& s) {
+    s.OnSongStarted(index);
+    s.OnStateChanged(kStatePlaying);
+  });
   return kOk;
 }
 
@@ -254,7 +259,7 @@ void CVAradov::PostBlock(IFBuffer* block, const PcmFormat&) {
 
 // ---- the end of a song and the automatic advance ----------------------------------------------
 
-void CVAradov::OnDecodeEnd(IMediaDecode* decoder, int32_t) {
+void CVAradov::OnDecodeEnd(IMediaDecode* decoder, int32_t reason) {
   uint64_t generation;
   {
     std::lock_guard hold(playLock_);
@@ -269,7 +274,7 @@ void CVAradov::OnDecodeEnd(IMediaDecode* decoder, int32_t) {
   // thread must end without waiting for anything, or a Stop that joins it would never return.
   {
     std::lock_guard lk(advanceM_);
-    advancePending_ = AdvanceRequest{generation};
+    advancePending_ = AdvanceRequest{generation, reason};
   }
   advanceCv_.notify_all();
 }
@@ -282,7 +287,7 @@ void CVAradov::AdvanceLoop() {
     const AdvanceRequest request = *advancePending_;
     advancePending_.reset();
     lk.unlock();
-    Advance(request.generation);
+    Advance(request.generation, request.ended);
     lk.lock();
   }
 }
@@ -293,7 +298,7 @@ bool CVAradov::WaitRetry() {
                               [&] { return advanceQuit_; });
 }
 
-void CVAradov::Advance(uint64_t generation) {
+void CVAradov::Advance(uint64_t generation, Result ended) {
   std::unique_lock control(control_);
   ReapRetired();
   auto stillWanted = [&] {
@@ -301,11 +306,19 @@ void CVAradov::Advance(uint64_t generation) {
     return generation_ == generation && autoAdvance_ && state_ == kStateStopped && !destroying_;
   };
   if (!stillWanted()) return;  // the user started or stopped something meanwhile
+  if (ended != kOk) {
+    // The output could not play: every further song would fail the same way.
+    ReportFailure(ended, true);
+    Notify([](IMPEvent& s) { s.OnStateChanged(kStateStopped); });
+    return;
+  }
   const int32_t count = Locked(playlistLock_, playlist_)->GetCount();
   // Entries that can't be started (missing, no decoder, damaged) are skipped; one full pass
   // that started nothing ends the advance.
   for (int32_t attempts = 0; Next() == kOk;) {
-    if (PlayFrom(0) == kOk) break;
+    const Result r = PlayFrom(0);
+    if (r == kOk) break;
+    ReportFailure(r, false);
     if (++attempts >= count) break;
     generation = Locked(playLock_, generation_);  // the failed attempt's own start moved it
     control.unlock();
@@ -315,6 +328,24 @@ void CVAradov::Advance(uint64_t generation) {
   }
   const int32_t state = GetState();
   Notify([state](IMPEvent& s) { s.OnStateChanged(state); });
+}
+
+void CVAradov::ReportFailure(Result result, bool stopped) {
+  PlaybackFailure failure;
+  failure.result = result;
+  failure.stopped = stopped;
+  {
+    std::lock_guard hold(playlistLock_);
+    failure.index = currentIndex_;
+    if (currentMedia_) failure.path = currentMedia_->Path();
+  }
+  if (stopped) {
+    if (Ref<IMediaOutput> output = GetOutput()) failure.reason = output->GetFailure();
+  } else {
+    failure.reason = DescribeStartFailure(*this, result);
+  }
+  if (failure.reason.empty()) failure.reason = DescribeEngineResult(result);
+  Notify([&failure](IMPEvent& s) { s.OnPlaybackFailure(failure); });
 }
 
 void CVAradov::ReapRetired() {
@@ -622,6 +653,15 @@ void CVAradov::RemoveEventSink(IMPEvent* sink) {
   std::lock_guard hold(sinkLock_);
   auto it = std::find(sinks_.begin(), sinks_.end(), sink);
   if (it != sinks_.end()) sinks_.erase(it);
+}
+
+std::u16string DescribeStartFailure(IVAradov& engine, Result result) {
+  if (result == kFailed) {
+    if (Ref<IMediaOutput> output = engine.GetOutput()) {
+      if (std::u16string why = output->GetFailure(); !why.empty()) return why;
+    }
+  }
+  return DescribeEngineResult(result);
 }
 
 // ---- the process-wide engine -------------------------------------------------------------------

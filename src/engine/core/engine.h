@@ -100,6 +100,7 @@ class CVAradov final : public RefCounted<IVAradov> {
  private:
   struct AdvanceRequest {
     uint64_t generation;
+    Result ended;  // why the song ended early; kOk at its end
   };
 
   ~CVAradov() override;
@@ -113,7 +114,9 @@ class CVAradov final : public RefCounted<IVAradov> {
   void MarkPlayed(int32_t index);
   void ReapRetired();
   void AdvanceLoop();
-  void Advance(uint64_t generation);
+  // ended: why the song that ended did so early (kOk at its end).
+  void Advance(uint64_t generation, Result ended);
+  void ReportFailure(Result result, bool stopped);
   bool WaitRetry();
 
   EngineOptions options_;
@@ -159,6 +162,10 @@ class CVAradov final : public RefCounted<IVAradov> {
   CThread advancer_;
   std::atomic<bool> destroying_{false};
 };
+
+// The message for a song that failed to start with result: the sound output's own reason when
+// the output could not be opened.
+std::u16string DescribeStartFailure(IVAradov& engine, Result result);
 
 // The process-wide engine, made and initialised on first use; each call adds a reference.
 Ref<IVAradov> VAradovInstance();

@@ -24,4 +24,15 @@ void CPlaybackWatcher::OnStateChanged(int32_t state) {
   if (onStart_) onStart_(engine_->GetCurrentIndex());
 }
 
+void CPlaybackWatcher::OnPlaybackFailure(const PlaybackFailure& failure) {
+  if (!failure.stopped) return;
+  std::lock_guard hold(failureLock_);
+  stoppingFailure_ = failure;
+}
+
+std::optional<PlaybackFailure> CPlaybackWatcher::StoppingFailure() {
+  std::lock_guard hold(failureLock_);
+  return stoppingFailure_;
+}
+
 }  // namespace cz::engine

@@ -1,6 +1,8 @@
 // A listener that lets a caller wait until the engine has stopped, and hears of each song start.
 #pragma once
 #include <functional>
+#include <mutex>
+#include <optional>
 
 #include "engine/core/vaaradov.h"
 #include "runtime/sync.h"
@@ -22,12 +24,18 @@ class CPlaybackWatcher final : public RefCounted<IMPEvent> {
   void OnPlaylistChanged() override {}
   void OnOptionChanged(int32_t, int32_t) override {}
   void OnEqualizerChanged(const Equalizer&) override {}
+  void OnPlaybackFailure(const PlaybackFailure& failure) override;
+
+  // The failure that stopped playback, if one did.
+  std::optional<PlaybackFailure> StoppingFailure();
 
  private:
   IVAradov* const engine_;
   const std::function<void(int32_t)> onStart_;
   Event stopped_{true, false};
-  Ref<IMediaDecode> lastDecoder_;  // held, so that a new song is never mistaken for the last one
+  Ref<IMediaDecode> lastDecoder_;
+  std::mutex failureLock_;
+  std::optional<PlaybackFailure> stoppingFailure_;  // held, so that a new song is never mistaken for the last one
 };
 
 }  // namespace cz::engine

@@ -19,6 +19,16 @@ enum PlayState : int32_t { kStateStopped = 1, kStatePlaying = 2, kStatePaused = 
 enum OptionKind : int32_t { kOptionShuffle = 0, kOptionRepeat = 1, kOptionMute = 2, kOptionVolume = 3, kOptionBalance = 4 };
 using Equalizer = std::array<uint8_t, 48>;
 
+// A song that could not be played: skipped by the automatic advance, or ended early because the
+// sound output failed, which stops playback.
+struct PlaybackFailure {
+  int32_t index = -1;
+  std::u16string path;
+  Result result = 0;
+  std::u16string reason;  // for the user; names the file or the device where it can
+  bool stopped = false;   // playback ended here instead of moving on
+};
+
 class IMPEvent {
  public:
   virtual int32_t AddRef() = 0;
@@ -30,6 +40,9 @@ class IMPEvent {
   virtual void OnOptionChanged(int32_t kind, int32_t value) = 0;
   virtual void OnEqualizerChanged(const Equalizer& bands) = 0;
   virtual void Reserved() {}
+  virtual void OnPlaybackFailure(const PlaybackFailure&) {}
+  // A song began to play (a resume is no start); index is its place in the list.
+  virtual void OnSongStarted(int32_t) {}
 
  protected:
   virtual ~IMPEvent() = default;

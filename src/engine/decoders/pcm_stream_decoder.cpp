@@ -79,6 +79,7 @@ int CPcmStreamDecoder::Run() {
   }
   IMediaInput& input = *inputRef;
   IMediaOutput& output = *outputRef;
+  Result ended = kOk;  // why the song ended early: an output that can't play ends it
   while (!stopFlag_) {
     if (seekPending_) {
       SeekStream(input, seekBase_);
@@ -104,14 +105,17 @@ int CPcmStreamDecoder::Run() {
     if (seekPending_) continue;  // the block is stale
     if (engine_->HasEffect()) engine_->ApplyEffect(block.get(), format);
     engine_->PostBlock(block.get(), format);
-    output.WriteBlock(block.get());
+    if (const Result r = output.WriteBlock(block.get()); r != kOk && !stopFlag_ && !seekPending_) {
+      ended = r;
+      break;
+    }
   }
   state_ = kStopped;
   output.StopOutput();
   IVAradov* engine = engine_;
   OnThreadEnd();
   Cleanup();
-  engine->OnDecodeEnd(this, 0);
+  engine->OnDecodeEnd(this, ended);
   Release();  // the thread's own reference; the engine still holds one, so this never destroys
   return 0;
 }

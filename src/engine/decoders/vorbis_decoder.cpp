@@ -79,9 +79,9 @@ class CMDVorbis final : public CCompressedDecoder {
     int64_t size = 0;
     input->GetFileSize(size);
     VorbisFile file;
-    if (!file.Open(*input)) return kFailed;
+    if (!file.Open(*input)) return kStreamOpenFailed;  // the same words as a start of the song
     const VorbisValues v = ValuesOf(file.get());
-    if (v.format.channels == 0 || v.format.sampleRate == 0) return kFailed;
+    if (v.format.channels == 0 || v.format.sampleRate == 0) return kStreamOpenFailed;
     if (const vorbis_comment* vc = ov_comment(file.get(), -1)) {
       for (int i = 0; i < vc->comments; ++i) {
         if (!vc->user_comments[i] || vc->comment_lengths[i] < 0) continue;

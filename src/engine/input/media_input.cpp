@@ -1,10 +1,11 @@
 #include "engine/input/media_input.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "engine/engine_result.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace cz::engine {
@@ -12,12 +13,13 @@ namespace cz::engine {
 Result CMILocalFile::Open(std::u16string_view path) {
   Close();
   path_ = path;
-  file_ = std::fopen(NativePath(path).c_str(), "rb");
-  if (!file_) return kOpenInputFailed;
-  // Folders open on Linux; only regular files are songs.
-  struct stat st;
-  if (::fstat(::fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
-    Close();
+  // Only regular files are songs: a folder would open, a pipe would hold the open for ever.
+  Result why = kOk;
+  const int fd = OpenRegularFile(path, why);
+  if (fd < 0) return why == kLastErrorText ? why : kOpenInputFailed;
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    ::close(fd);
     return kOpenInputFailed;
   }
   return kOk;

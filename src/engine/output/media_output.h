@@ -31,6 +31,8 @@ class IMediaOutput {
   virtual bool IsOpen() = 0;
   virtual int64_t GetPlayedTime() = 0;  // ms since the last open or flush
   virtual Result SetVolumeLevels(int32_t volume, int32_t balance) = 0;
+  // Why the device could not be opened or stopped playing, naming it; empty while it works.
+  virtual std::u16string GetFailure() { return {}; }
 
  protected:
   virtual ~IMediaOutput() = default;

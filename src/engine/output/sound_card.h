@@ -30,6 +30,7 @@ class CMOSoundCard final : public RefCounted<IMediaOutput> {
   bool IsOpen() override;
   int64_t GetPlayedTime() override;
   Result SetVolumeLevels(int32_t volume, int32_t balance) override;
+  std::u16string GetFailure() override { return device_ ? device_->Failure() : std::u16string(); }
 
   // The device levels for a volume and balance: left low 16 bits, right high.
   static uint32_t LevelsFor(int32_t volume, int32_t balance);

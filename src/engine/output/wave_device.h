@@ -41,6 +41,9 @@ class IWaveOutDevice {
   virtual Result SetVolume(uint32_t levels) = 0;
   // Runs edit while the device reads none of the queued blocks, so that they can be changed in place.
   virtual void EditQueued(const std::function<void()>& edit) = 0;
+  // Why the device failed to open or to play: after a failure to play every queued header has
+  // completed and Write refuses more. Empty while it works.
+  virtual std::u16string Failure() { return {}; }
 };
 
 // The device chosen by CADENZO_AUDIO, else the setting "AudioOutput", else "alsa":

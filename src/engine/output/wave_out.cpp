@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/engine_result.h"
 #include "engine/output/pcm_ramp.h"
 #include "platform/text.h"
 #include "runtime/log.h"
@@ -18,8 +19,17 @@ CWaveOut::~CWaveOut() { Close(); }
 Result CWaveOut::Open(const PcmFormat& format, DoneCallback done) {
   Close();
   if (format.BlockAlign() == 0 || format.sampleRate == 0) return kFailed;
+  {
+    std::lock_guard lk(m_);
+    failure_.clear();
+  }
   if (sink_->Open(format) != kOk) {
-    if (!fallBackToNull_) return kFailed;
+    if (!fallBackToNull_) {
+      std::lock_guard lk(m_);
+      failure_ = sink_->Failure();
+      if (failure_.empty()) failure_ = u"the sound device " + sink_->Name() + u" can't be opened";
+      return kFailed;
+    }
     const std::u16string message = u"The sound device " + sink_->Name() + u" can't be opened; playing silently.";
     CZ_LOG_FAILURE(u"%s", message);
     std::fprintf(stderr, "cadenzo: %s\n", Utf16ToUtf8(message).c_str());
@@ -74,7 +84,7 @@ void CWaveOut::Close() {
 Result CWaveOut::Write(WaveHeader* header) {
   {
     std::lock_guard lk(m_);
-    if (!running_) return kFailed;
+    if (!running_ || !failure_.empty()) return kWriteBlockFailed;
     header->flags &= ~WaveHeader::kDone;
     queue_.push_back(header);
   }
@@ -127,6 +137,11 @@ void CWaveOut::EditQueued(const std::function<void()>& edit) {
   edit();
 }
 
+std::u16string CWaveOut::Failure() {
+  std::lock_guard lk(m_);
+  return failure_;
+}
+
 void CWaveOut::Run() {
   std::unique_lock lk(m_);
   while (!quit_) {
@@ -139,6 +154,12 @@ void CWaveOut::Run() {
       lk.unlock();
       sink_->SetPaused(sinkPaused_);
       lk.lock();
+      continue;
+    }
+    if (!failure_.empty()) {
+      // A sink that can't play takes nothing more: what is queued goes back at once.
+      if (!queue_.empty()) ReturnAll(lk);
+      else cv_.wait(lk);
       continue;
     }
     heard_ = std::max(heard_, sink_->HeardFrames());
@@ -184,7 +205,12 @@ void CWaveOut::WriteNextPiece(std::unique_lock<std::mutex>& lk) {
     const Result r = sink_->Write(piece_.data(), frames);
     lk.lock();
     if (resets != resetsAsked_) return;  // what was written is dropped with the rest
-    if (r != kOk) CZ_LOG_FAILURE(u"The sound device %s failed to play a block.", sink_->Name());
+    if (r != kOk) {
+      failure_ = sink_->Failure();
+      if (failure_.empty()) failure_ = u"the sound device " + sink_->Name() + u" failed to play";
+      CZ_LOG_FAILURE(u"%s", failure_);
+      return;
+    }
     sinkFrames_ += frames;
     offset_ += static_cast<uint32_t>(bytes);
   }
@@ -200,6 +226,12 @@ void CWaveOut::DoReset(std::unique_lock<std::mutex>& lk) {
   lk.unlock();
   sink_->Drop();
   lk.lock();
+  ReturnAll(lk);
+  resetsDone_ = target;
+  cv_.notify_all();
+}
+
+void CWaveOut::ReturnAll(std::unique_lock<std::mutex>& lk) {
   std::deque<WaveHeader*> dropped;
   dropped.swap(queue_);
   ends_.clear();
@@ -211,8 +243,6 @@ void CWaveOut::DoReset(std::unique_lock<std::mutex>& lk) {
     done_(h);
   }
   lk.lock();
-  resetsDone_ = target;
-  cv_.notify_all();
 }
 
 }  // namespace cz::engine

@@ -30,12 +30,15 @@ class CWaveOut final : public IWaveOutDevice {
   void EditQueued(const std::function<void()>& edit) override;
 
   std::u16string SinkName() const { return sink_->Name(); }
+  std::u16string Failure() override;
 
  private:
   void Run();
   bool CompleteHeard(std::unique_lock<std::mutex>& lk);
   void WriteNextPiece(std::unique_lock<std::mutex>& lk);
   void DoReset(std::unique_lock<std::mutex>& lk);
+  // Returns every queued header, as a reset does.
+  void ReturnAll(std::unique_lock<std::mutex>& lk);
 
   std::unique_ptr<IAudioSink> sink_;
   const bool fallBackToNull_;
@@ -51,6 +54,7 @@ class CWaveOut final : public IWaveOutDevice {
   uint64_t resetsAsked_ = 0;
   uint64_t resetsDone_ = 0;
   uint32_t levels_ = 0xFFFFFFFF;
+  std::u16string failure_;  // set when the sink failed to play: nothing more is taken
 
   std::deque<WaveHeader*> queue_;  // handed over, not yet done, in order
   size_t written_ = 0;             // headers of queue_ fully given to the sink

@@ -27,9 +27,13 @@ class IAudioSink {
   // False for a recorder: it keeps the blocks as they arrive, before the device's levels.
   virtual bool HearsLevels() const { return true; }
   virtual std::u16string Name() const = 0;
+  // Why the last Open or Write failed, naming the device or file; empty when it gave no reason.
+  virtual std::u16string Failure() const { return {}; }
 };
 
 std::unique_ptr<IAudioSink> MakeNullSink(uint32_t speed);  // 0: as fast as possible
+// The recording is written beside path and renamed over it when the sink is destroyed, unless a
+// write failed: then it is removed and path stays as it was.
 std::unique_ptr<IAudioSink> MakeWavRecorderSink(std::u16string path);
 std::unique_ptr<IAudioSink> MakeAlsaSink(std::string device);
 
