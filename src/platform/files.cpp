@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,7 +165,31 @@ bool CopyRange(int in, uint64_t offset, uint64_t length, int out) {
 
 }  // namespace
 
-Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> pieces, unsigned mode) {
+namespace {
+
+FileStamp StampOfStat(const struct stat& st) {
+  return {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size,
+          static_cast<int64_t>(st.st_ino)};
+}
+
+Result Refused(std::u16string_view path, std::u16string_view reason) {
+  SetLastErrorText(std::u16string(path) + u": " + std::u16string(reason) + u"; nothing was written.");
+  return kLastErrorText;
+}
+
+// Renaming over a file only needs the folder's permission; changing the file is the user's right
+// only when they could write it in place. Root passes every access check, so for root a file
+// without any write bit counts as one not to be changed.
+std::u16string WhyNotWritable(const std::string& target, const struct stat& st) {
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return U16(std::strerror(errno));
+  if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return u"the file is read-only";
+  return {};
+}
+
+}  // namespace
+
+Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> pieces, unsigned mode,
+                          const FileStamp* readAs) {
   std::string target = NativePath(path);
   // Through a link the file it points to is replaced; the link stays.
   struct stat link {};
@@ -173,19 +198,30 @@ Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> p
     if (!::realpath(target.c_str(), resolved)) return kOpenFileFailed;
     target = resolved;
   }
+  constexpr std::u16string_view kChanged = u"the file changed since it was read";
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) return kOpenFileFailed;
+    if (const std::u16string why = WhyNotWritable(target, st); !why.empty()) return Refused(path, why);
+    mode = st.st_mode & 07777;
+  }
+  if (readAs && (!exists || !(StampOfStat(st) == *readAs))) return Refused(path, kChanged);
   bool needSource = false;
   for (const auto& p : pieces) needSource |= p.sourceLength > 0;
   Fd source(needSource ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1);
   if (needSource && source.get() < 0) return kOpenFileFailed;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return kOpenFileFailed;
-    mode = st.st_mode & 07777;
+  if (readAs && needSource) {
+    struct stat copied {};
+    if (::fstat(source.get(), &copied) != 0 || !(StampOfStat(copied) == *readAs)) return Refused(path, kChanged);
   }
   const std::string temp = TempNameBeside(target);
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (fd.get() < 0) return kOpenFileFailed;
-  // An existing file keeps its mode even where the umask would narrow it.
+  // The new file keeps the old one's owner and group where the user may give them (root; a group
+  // the user is in); otherwise it is the user's. Changing owners clears set-id bits, so the mode
+  // comes after, and it keeps the old mode even where the umask would narrow it.
+  if (exists && ::fchown(fd.get(), st.st_uid, st.st_gid) != 0) static_cast<void>(::fchown(fd.get(), -1, st.st_gid));
   bool ok = ::fchmod(fd.get(), mode) == 0;
   for (const auto& p : pieces) {
     if (!ok) break;
@@ -195,6 +231,13 @@ Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> p
   if (!ok || ::fsync(fd.get()) != 0) {
     ::unlink(temp.c_str());
     return kWriteFileFailed;
+  }
+  if (readAs) {
+    struct stat now {};
+    if (::stat(target.c_str(), &now) != 0 || !(StampOfStat(now) == *readAs)) {
+      ::unlink(temp.c_str());
+      return Refused(path, kChanged);
+    }
   }
   if (::close(fd.release()) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -207,11 +250,48 @@ Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> p
   return kOk;
 }
 
+Result FileReplaceLock::Lock(std::u16string_view path) {
+  Unlock();
+  const std::string native = NativePath(path);
+  const auto failed = [&](const char* reason) {
+    SetLastErrorText(std::u16string(path) + u": " + U16(reason));
+    return kLastErrorText;
+  };
+  // Each round follows one replacement made by a writer that held the lock before.
+  for (int round = 0; round < 10000; ++round) {
+    Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotExist : failed(std::strerror(errno));
+    struct stat locked {};
+    if (::fstat(fd.get(), &locked) != 0) return failed(std::strerror(errno));
+    if (!S_ISREG(locked.st_mode)) return failed("not a regular file");
+    while (::flock(fd.get(), LOCK_EX) != 0)
+      if (errno != EINTR) return failed(std::strerror(errno));
+    // The writer before may have renamed a new file over the one locked here: lock that one.
+    struct stat now {};
+    if (::stat(native.c_str(), &now) == 0 && now.st_dev == locked.st_dev && now.st_ino == locked.st_ino) {
+      fd_ = fd.release();
+      return kOk;
+    }
+  }
+  return failed("the file kept being replaced");
+}
+
+void FileReplaceLock::Unlock() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // closing the last descriptor of the open file releases its lock
+  fd_ = -1;
+}
+
 FileStamp StampOf(std::u16string_view path) {
   struct stat st {};
   if (::stat(NativePath(path).c_str(), &st) != 0) return {};
-  return {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size,
-          static_cast<int64_t>(st.st_ino)};
+  return StampOfStat(st);
+}
+
+FileStamp StampOfOpenFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return StampOfStat(st);
 }
 
 bool FileExists(std::u16string_view path) {

@@ -17,7 +17,9 @@ Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit 
 
 // Replaces the file with data: written to a temporary file in the same folder, flushed and
 // renamed over the original, so a crash or a full disk leaves the old file whole. A new file gets
-// mode (before the umask); an existing one keeps its mode.
+// mode (before the umask); an existing one keeps its mode, and its owner and group where the user
+// may set them. An existing file the user could not write in place (mode 0444, another user's
+// file; for root, a file without any write bit) is refused with kLastErrorText ("path: reason").
 Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mode = 0644);
 
 // One piece of a replacement: bytes from memory, or (sourceLength > 0) a range of the file being
@@ -27,16 +29,40 @@ struct FilePiece {
   uint64_t sourceOffset = 0;
   uint64_t sourceLength = 0;
 };
-// ReplaceFile whose new content is the pieces in order: large files keep most of their bytes while
-// a part of them changes, and the old file stays whole until the new one is complete.
-Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> pieces, unsigned mode = 0644);
-
 // Tells whether a file changed since it was last read: modification time, size and inode.
 struct FileStamp {
   int64_t mtimeNs = -1, size = -1, inode = -1;
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(std::u16string_view path);  // all -1 when the file is missing
+FileStamp StampOfOpenFile(int fd);             // the file as it was opened, wherever its name went
+
+// ReplaceFile whose new content is the pieces in order: large files keep most of their bytes while
+// a part of them changes, and the old file stays whole until the new one is complete. With
+// readAs, the file must still be the one that was read (same stamp) when it is copied and when
+// the new one is renamed over it; otherwise nothing is written (kLastErrorText).
+Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> pieces, unsigned mode = 0644,
+                          const FileStamp* readAs = nullptr);
+
+// An exclusive lock on a file held for a whole read-check-write-rename, so that writers of the
+// same file (other processes, other threads) take turns instead of one losing the other's change.
+// Readers need none: a replacement is atomic. Every writer of a file that others may write at the
+// same time (a song's tags) takes it.
+class FileReplaceLock {
+ public:
+  FileReplaceLock() = default;
+  ~FileReplaceLock() { Unlock(); }
+  FileReplaceLock(const FileReplaceLock&) = delete;
+  FileReplaceLock& operator=(const FileReplaceLock&) = delete;
+  // Waits until the lock is held on the file the path names. kFileNotExist; kLastErrorText
+  // ("path: reason") when it cannot be opened, is not a regular file or cannot be locked.
+  Result Lock(std::u16string_view path);
+  void Unlock();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 // Opens a file for reading without waiting on a pipe or a device, and refuses anything but a
 // regular file. -1 on failure, why then kFileNotExist, or kLastErrorText with the path and the

@@ -1,5 +1,7 @@
 // cadenzo-cli lyrics embed and lyrics dump --from: lyrics saved into a song and read back out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "song_files.h"
 
@@ -57,6 +59,56 @@ TEST(SongVerbs, UsageAndFailures) {
                        &err),
             1);
   EXPECT_NE(err.find("The file may not be supported."), std::string::npos) << err;
+}
+
+// The writer runs as the ordinary user "nobody" (uid and gid 65534, also in group 100), in a
+// folder anyone may write: only the song's own permissions say whether it may be changed.
+TEST(SongVerbs, EmbedAsAnOrdinaryUserKeepsToTheSongsPermissions) {
+  if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  test::TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const std::string home = dir.File("home"), lrc = dir.File("w.lrc"), song = dir.File("song.mp3");
+  ASSERT_EQ(RunCommand("mkdir -m 0777 " + Quoted(home)), 0);
+  test::WriteFileBytes(lrc, "[00:01.00]One\n");
+  const std::string audio = test::MakeMp3(song);
+  struct Case {
+    const char* what;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    bool written;
+  };
+  const Case cases[] = {
+      {"another user's song", 0, 0, 0644, false},
+      {"the user's own read-only song", 65534, 65534, 0444, false},
+      {"writable through a group: the group stays", 0, 100, 0664, true},
+  };
+  for (const Case& c : cases) {
+    for (const char* as : {"lyrics3v2", "sylt"}) {
+      const std::string what = std::string(c.what) + ", " + as;
+      test::WriteFileBytes(song, audio);
+      ASSERT_EQ(chown(song.c_str(), c.uid, c.gid), 0);
+      ASSERT_EQ(chmod(song.c_str(), c.mode), 0);
+      std::string err;
+      const int status = RunCommand("setpriv --reuid=65534 --regid=65534 --groups=100 env CADENZO_HOME=" + Quoted(home) +
+                                        " " + CliPath() + " lyrics embed " + Quoted(song) + " " + Quoted(lrc) +
+                                        " --as " + as + " 2>&1",
+                                    &err);
+      struct stat st {};
+      ASSERT_EQ(stat(song.c_str(), &st), 0);
+      EXPECT_EQ(st.st_gid, c.gid) << what;
+      EXPECT_EQ(st.st_mode & 07777, c.mode) << what;
+      if (c.written) {
+        EXPECT_EQ(status, 0) << what << ": " << err;
+        EXPECT_NE(test::ReadFileBytes(song), audio) << what;
+      } else {
+        EXPECT_EQ(status, 1) << what;
+        EXPECT_NE(err.find(song + ": "), std::string::npos) << what << ": " << err;
+        EXPECT_EQ(test::ReadFileBytes(song), audio) << what;
+        EXPECT_EQ(st.st_uid, c.uid) << what;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -139,6 +139,43 @@ TEST(Files, ReplaceFileFailsWholeWhenTheFolderIsNotWritable) {
   EXPECT_EQ(test::ReadFileBytes(path), "old");
 }
 
+TEST(Files, ReplaceFileRefusesWhatTheUserCouldNotChangeInPlace) {
+  TempDir dir;
+  const std::string path = dir.File("song.mp3");
+  test::WriteFileBytes(path, "old");
+  chmod(path.c_str(), 0444);  // refused for root too: nobody may write it
+  EXPECT_EQ(ReplaceFile(U16(path), "new"), kLastErrorText);
+  EXPECT_EQ(LastErrorText().rfind(U16(path) + u": ", 0), 0u) << Utf16ToUtf8(LastErrorText());
+  EXPECT_EQ(test::ReadFileBytes(path), "old");
+  chmod(path.c_str(), 0644);
+
+  // A file that changed after it was read is not replaced by what was made from the old bytes.
+  const FileStamp read = StampOf(U16(path));
+  test::WriteFileBytes(path, "changed by someone else");
+  const FilePiece piece{"new"};
+  EXPECT_EQ(ReplaceFileSpliced(U16(path), std::span(&piece, 1), 0644, &read), kLastErrorText);
+  EXPECT_NE(LastErrorText().find(u"changed since it was read"), std::u16string::npos);
+  EXPECT_EQ(test::ReadFileBytes(path), "changed by someone else");
+  const FileStamp now = StampOf(U16(path));
+  EXPECT_EQ(ReplaceFileSpliced(U16(path), std::span(&piece, 1), 0644, &now), kOk);
+  EXPECT_EQ(ListFolder(U16(dir.path())).size(), 1u);
+}
+
+TEST(Files, ReplaceFileKeepsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  TempDir dir;
+  const std::string path = dir.File("theirs.txt");
+  test::WriteFileBytes(path, "old");
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  chmod(path.c_str(), 04640);
+  ASSERT_EQ(ReplaceFile(U16(path), "new"), kOk);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 04640u);
+}
+
 TEST(Files, ListFolderIsSortedAndMarksFoldersAndLinks) {
   TempDir dir;
   test::WriteFileBytes(dir.File("b.mp3"), "");

@@ -154,6 +154,7 @@ void CID3v2::Close() {
   isNew_ = hasFooter_ = writable_ = false;
   tagOffset_ = tagSize_ = 0;
   extHeaderSize_ = 0;
+  lock_.Unlock();
 }
 
 CID3v2Frame& CID3v2::AddFrame(std::string id) {
@@ -167,6 +168,11 @@ Result CID3v2::Open(std::u16string_view path, bool writable, bool createIfMissin
   Close();
   if (!EndsWithNoCase(path, u".mp3")) return kFileNotSupported;
   const std::string native = NativePath(path);
+  if (writable)
+    if (const Result r = lock_.Lock(path); r != kOk) {
+      if (r == kFileNotExist) SetLastErrorText(std::u16string(path) + u": " + U16(std::strerror(ENOENT)));
+      return kLastErrorText;
+    }
   Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -177,7 +183,7 @@ Result CID3v2::Open(std::u16string_view path, bool writable, bool createIfMissin
   }
   path_ = path;
   writable_ = writable;
-  stamp_ = StampOf(path_);
+  stamp_ = StampOfOpenFile(fd.get());
 
   const int64_t start = FindTagStart(fd.get());
   if (start == -2) return kReadFileFailed;
@@ -322,20 +328,16 @@ Result CID3v2::Write() {
     return kLastErrorText;
   }
   if (!isNew_ && tag == oldTag_) return kOk;
-  const FileStamp now = StampOf(path_);
-  if (!(now == stamp_)) {
-    SetLastErrorText(path_ + u": the file changed since its tag was read; nothing was written.");
-    return kLastErrorText;
-  }
   const uint64_t oldSize = isNew_ ? 0 : tagSize_;
-  const auto fileSize = static_cast<uint64_t>(now.size);
+  const auto fileSize = static_cast<uint64_t>(stamp_.size);
   if (tagOffset_ + oldSize > fileSize) return kReadFileFailed;
   const FilePiece pieces[] = {
       {{}, 0, tagOffset_},
       {tag},
       {{}, tagOffset_ + oldSize, fileSize - tagOffset_ - oldSize},
   };
-  if (const Result r = ReplaceFileSpliced(path_, pieces); r != kOk) return kWriteFileFailed;
+  if (const Result r = ReplaceFileSpliced(path_, pieces, 0644, &stamp_); r != kOk)
+    return r == kLastErrorText ? r : kWriteFileFailed;
   oldTag_ = tag;
   tagSize_ = tag.size();
   isNew_ = false;

@@ -58,10 +58,12 @@ class CID3v2 {
 
   // kFileNotSupported unless the path ends in ".mp3"; kNoId3v2Tag, kUnsupportedId3v2Version,
   // kInvalidId3v2Frame, kReadFileFailed; kLastErrorText ("path: reason") when it cannot be opened.
+  // writable: the song stays locked against other writers of its tags until Close, so that the
+  // tag read here is the one Write replaces.
   Result Open(std::u16string_view path, bool writable, bool createIfMissing);
   void Close();
   // Replaces the song with one holding the new tag and the same audio bytes; nothing is written
-  // when the tag is unchanged.
+  // when the tag is unchanged, nor when the file changed since it was read (kLastErrorText).
   Result Write();
 
   int Version() const { return header_[3]; }
@@ -82,6 +84,7 @@ class CID3v2 {
 
   std::u16string path_;
   bool writable_ = false;
+  FileReplaceLock lock_;
   FileStamp stamp_;
   uint8_t header_[10] = {};
   uint64_t tagOffset_ = 0;

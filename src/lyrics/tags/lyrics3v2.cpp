@@ -31,8 +31,8 @@ bool ParseDigits(std::string_view s, uint64_t& value) {
   return true;
 }
 
-// The file's last bytes: as many as a tag can span.
-Result ReadTail(std::u16string_view path, std::string& tail, uint64_t& fileSize) {
+// The file's last bytes: as many as a tag can span; stamp: the file they came from.
+Result ReadTail(std::u16string_view path, std::string& tail, uint64_t& fileSize, FileStamp* stamp = nullptr) {
   const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return kOpenFileFailed;
   struct stat st {};
@@ -40,6 +40,7 @@ Result ReadTail(std::u16string_view path, std::string& tail, uint64_t& fileSize)
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     r = kOpenFileFailed;
   } else {
+    if (stamp) *stamp = StampOfOpenFile(fd);
     fileSize = static_cast<uint64_t>(st.st_size);
     const uint64_t n = std::min<uint64_t>(fileSize, CLyrics3v2::kMaxTailSize);
     tail.assign(n, '\0');
@@ -128,9 +129,16 @@ Result CLyrics3v2::ReadLyrics(std::u16string_view path, std::string& out) {
 }
 
 Result CLyrics3v2::WriteLyrics(std::u16string_view path, std::string_view lyrics, int encodingId) {
+  // Other writers of the song's tags wait until this one has replaced the file.
+  FileReplaceLock lock;
+  if (const Result r = lock.Lock(path); r != kOk) {
+    if (r == kFileNotExist) SetLastErrorText(std::u16string(path) + u": " + U16(std::strerror(ENOENT)));
+    return kLastErrorText;
+  }
   std::string tail;
   uint64_t fileSize = 0;
-  if (const Result r = ReadTail(path, tail, fileSize); r != kOk) {
+  FileStamp stamp;
+  if (const Result r = ReadTail(path, tail, fileSize, &stamp); r != kOk) {
     SetLastErrorText(std::u16string(path) + u": " + U16(std::strerror(errno ? errno : EIO)));
     return kLastErrorText;
   }
@@ -157,7 +165,8 @@ Result CLyrics3v2::WriteLyrics(std::u16string_view path, std::string_view lyrics
   const uint64_t base = fileSize - tail.size();
   if (loc.begin >= base && std::string_view(tail).substr(loc.begin - base) == block) return kOk;  // no change
   const FilePiece pieces[] = {{{}, 0, loc.begin}, {block}};
-  return ReplaceFileSpliced(path, pieces) == kOk ? kOk : kWriteFileFailed;
+  const Result r = ReplaceFileSpliced(path, pieces, 0644, &stamp);
+  return r == kOk || r == kLastErrorText ? r : kWriteFileFailed;
 }
 
 }  // namespace cz
