@@ -26,14 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const int bom = DetectBom(bytes);
-  Check(bom == kBomNone || bom == kBomUtf16 || bom == kBomUtf8);
-  Check(bytes.substr(0, BomLength(bom)) == (bom == kBomUtf16 ? "\xFF\xFE" : bom == kBomUtf8 ? "\xEF\xBB\xBF" : ""));
+  Check(bom == kBomNone || bom == kBomUtf16 || bom == kBomUtf8 || bom == kBomUtf16Be);
+  Check(bytes.substr(0, BomLength(bom)) == (bom == kBomUtf16     ? "\xFF\xFE"
+                                            : bom == kBomUtf16Be ? "\xFE\xFF"
+                                            : bom == kBomUtf8    ? "\xEF\xBB\xBF"
+                                                                 : ""));
 
   const DecodedFileText d = DecodeFileText(bytes, id);
-  if (bom == kBomUtf16 || (bom == kBomNone && IsUnicodeEncoding(id))) {
+  if (IsUtf16Bom(bom) || (bom == kBomNone && IsUnicodeEncoding(id))) {
     const size_t skip = BomLength(bom);
     Check(d.textForm == kTextFormUtf16 && d.text.size() == (bytes.size() - skip) / 2);
-    Check(WideToUtf16Le(d.text) == bytes.substr(skip, d.text.size() * 2));
+    Check(WideToUtf16As(d.text, bom) == bytes.substr(skip, d.text.size() * 2));
   } else if (bom == kBomUtf8) {
     Check(d.textForm == kTextFormUtf8 && d.encodingId == kEncodingUtf8);
   } else {

@@ -131,19 +131,58 @@ std::string WideToUtf16Le(std::u16string_view text) {
   return out;
 }
 
+std::u16string Utf16ToWideAs(std::string_view bytes, int bomKind) {
+  if (bomKind != kBomUtf16Be) return Utf16FromLittleEndian(bytes);
+  std::u16string out(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) << 8 | static_cast<unsigned char>(bytes[2 * i + 1]));
+  return out;
+}
+
+std::string WideToUtf16As(std::u16string_view text, int bomKind) {
+  if (bomKind != kBomUtf16Be) return WideToUtf16Le(text);
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    out.push_back(static_cast<char>(c >> 8));
+    out.push_back(static_cast<char>(c & 0xFF));
+  }
+  return out;
+}
+
 int DetectBom(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) return kBomUtf16;
+  if (bytes.starts_with("\xFE\xFF")) return kBomUtf16Be;
   if (bytes.starts_with("\xEF\xBB\xBF")) return kBomUtf8;
   return kBomNone;
 }
 
-size_t BomLength(int bomKind) { return bomKind == kBomUtf16 ? 2 : bomKind == kBomUtf8 ? 3 : 0; }
+bool IsUtf16Bom(int bomKind) { return bomKind == kBomUtf16 || bomKind == kBomUtf16Be; }
+
+size_t BomLength(int bomKind) { return IsUtf16Bom(bomKind) ? 2 : bomKind == kBomUtf8 ? 3 : 0; }
 
 bool IsPlainAscii(std::u16string_view text) {
   for (char16_t c : text)
     if (c >= 0x80) return false;
   return true;
 }
+
+namespace {
+template <class Ch>
+size_t DropNulsIn(std::basic_string_view<Ch>& text, std::basic_string<Ch>& storage) {
+  if (text.find(Ch(0)) == text.npos) return 0;
+  storage.clear();
+  storage.reserve(text.size());
+  for (Ch c : text)
+    if (c != Ch(0)) storage.push_back(c);
+  const size_t dropped = text.size() - storage.size();
+  text = storage;
+  return dropped;
+}
+}  // namespace
+
+size_t DropNuls(std::string_view& text, std::string& storage) { return DropNulsIn(text, storage); }
+size_t DropNuls(std::u16string_view& text, std::u16string& storage) { return DropNulsIn(text, storage); }
 
 int ResolveUndeclaredEncoding(std::string_view bytes, int id) {
   if (EncodingById(id).id != kEncodingSystemDefault) return id;
@@ -152,9 +191,10 @@ int ResolveUndeclaredEncoding(std::string_view bytes, int id) {
 
 DecodedFileText DecodeFileText(std::string_view bytes, int id) {
   DecodedFileText d;
-  switch (DetectBom(bytes)) {
+  switch (const int bom = DetectBom(bytes)) {
     case kBomUtf16:
-      d.text = Utf16FromLittleEndian(bytes.substr(2));
+    case kBomUtf16Be:
+      d.text = Utf16ToWideAs(bytes.substr(2), bom);
       d.textForm = kTextFormUtf16;
       d.encodingId = kEncodingUnicode;
       return d;

@@ -44,8 +44,9 @@ enum TextForm : int {
   kTextFormUtf8 = 2,   // UTF-8 with the mark EF BB BF
 };
 
-// DetectBom results (also the LRC reader's bomKind).
-enum BomKind : int { kBomNone = 0, kBomUtf16 = 1, kBomUtf8 = 2 };
+// DetectBom results (also the LRC reader's bomKind). Big-endian UTF-16 is read; it is written
+// back little-endian (text form 1) except when a header is patched in place.
+enum BomKind : int { kBomNone = 0, kBomUtf16 = 1, kBomUtf8 = 2, kBomUtf16Be = 3 };
 
 // All 20 rows in table order; row i has id i.
 std::span<const EncodingRow, kEncodingCount> EncodingTable();
@@ -95,14 +96,22 @@ std::string CopyBytes(std::string_view bytes);
 // UTF-16 little-endian bytes (no mark) to UTF-16 units and back; an odd last byte is dropped.
 std::u16string Utf16LeToWide(std::string_view bytes);
 std::string WideToUtf16Le(std::u16string_view text);
+// The same in the byte order a mark names: big-endian for kBomUtf16Be, else little-endian.
+std::u16string Utf16ToWideAs(std::string_view bytes, int bomKind);
+std::string WideToUtf16As(std::u16string_view text, int bomKind);
 
-// kBomUtf16 when bytes begin FF FE, kBomUtf8 when they begin EF BB BF, else kBomNone (so the
-// big-endian mark FE FF is not recognised).
+// kBomUtf16 when bytes begin FF FE, kBomUtf16Be when they begin FE FF, kBomUtf8 when they begin
+// EF BB BF, else kBomNone.
 int DetectBom(std::string_view bytes);
+bool IsUtf16Bom(int bomKind);  // either order
 // The length of the mark DetectBom found: 2, 3 or 0.
 size_t BomLength(int bomKind);
 // True when no character is 128 or above.
 bool IsPlainAscii(std::u16string_view text);
+// NUL bytes (units) do not end lyrics text: a text that holds some is copied into storage without
+// them and text made to point there. Returns how many were dropped.
+size_t DropNuls(std::string_view& text, std::string& storage);
+size_t DropNuls(std::u16string_view& text, std::u16string& storage);
 
 // The Linux rule for text without a declared encoding (PORTING.md "Code pages"): text that would be
 // decoded with row 0 (id selects row 0: 0 or out of range; no mark, nothing named, nothing forced)
@@ -112,8 +121,8 @@ bool IsPlainAscii(std::u16string_view text);
 // looked at.
 int ResolveUndeclaredEncoding(std::string_view bytes, int id);
 
-// The whole content of a text file decoded: a mark decides (FF FE: UTF-16, textForm 1, id 14;
-// EF BB BF: UTF-8, textForm 2, id 15), the mark itself not part of text; without a mark, id 14
+// The whole content of a text file decoded: a mark decides (FF FE or FE FF: UTF-16, textForm 1,
+// id 14; EF BB BF: UTF-8, textForm 2, id 15), the mark itself not part of text; without a mark, id 14
 // ("unicode") reads the bytes as UTF-16LE (textForm 1), any other id decodes the bytes in row id
 // after ResolveUndeclaredEncoding (textForm 0 and the id used).
 struct DecodedFileText {

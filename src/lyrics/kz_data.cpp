@@ -14,6 +14,7 @@
 #include "lyrics/text_file_parser.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "runtime/log.h"
 
 namespace cz {
 namespace {
@@ -58,8 +59,16 @@ void CKzData::Clear() {
   textForm_ = codePageId_ = 0;
   modifiedBits_ = 0;
   wordTimed_ = 0;
+  droppedOnRead_ = 0;
   loaded_ = false;
   lyricsInfo_ = {u"Lyrics was Saved by Cadenzo.", u"eng", true};
+}
+
+void CKzData::NoteDroppedOnRead(size_t nuls) {
+  droppedOnRead_ = nuls;
+  if (nuls != 0)
+    CZ_LOG_FAILURE(u"Lyrics %s: %d NUL characters were dropped; the text after them was read.", lyricsUrl_,
+                   static_cast<int64_t>(nuls));
 }
 
 void CKzData::ClearLines() {

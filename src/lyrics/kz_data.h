@@ -100,6 +100,9 @@ class CKzData {
   int Format() const { return format_; }
   void SetFormat(int format) { format_ = format; }
   int LoadedFormat() const { return loadedFormat_; }
+  // Characters the last read left out of the text (NUL bytes): saving the document in place would
+  // write back less than was read.
+  size_t DroppedOnRead() const { return droppedOnRead_; }
   int WordTimed() const { return wordTimed_; }
   void SetWordTimed(int v) { wordTimed_ = v; }
   bool IsLoaded() const { return loaded_; }
@@ -163,6 +166,8 @@ class CKzData {
   void DistributeTimes(FragmentPos from, FragmentPos to, int32_t start, int32_t end);
   void SplitFragments(LyricsLine& line, int from, int to, int64_t start, int64_t end, bool keepFirst, bool keepLast);
   void ClearDisplayRows() { displayRows_.clear(); displayOwned_.clear(); }
+  // What a reader left out of the text it read (logged when anything).
+  void NoteDroppedOnRead(size_t nuls);
   void AddDisplayRow(std::unique_ptr<LyricsLine> row);
   Result SaveHeaderPatch();
 
@@ -187,6 +192,7 @@ class CKzData {
   int format_ = kFormatLrc;
   int32_t position_ = 0;
   int32_t songLength_ = -1;
+  size_t droppedOnRead_ = 0;
   int currentLineCache_ = 0;
   bool entitiesDecoded_ = false;  // once per load, however many loaders ask
 };

@@ -47,14 +47,19 @@ Result CLrcParser::ParseText(bool forced, std::string_view text, bool fileMode, 
     if (!tags.encodingName.empty()) doc_.SetEncodingName(tags.encodingName);
   }
   const int bom = DetectBom(text);
-  const bool wide = (bom == kBomUtf16 && !forced) || isUtf16 || (forced && forcedId == kEncodingUnicode);
+  const bool wide = (IsUtf16Bom(bom) && !forced) || isUtf16 || (forced && forcedId == kEncodingUnicode);
 
-  std::u16string units;
+  // NUL bytes (a damaged download, a file cut and pasted) end nothing: they are dropped.
+  size_t nuls = 0;
+  std::u16string units, unitsWithoutNuls;
+  std::string bytesWithoutNuls;
   std::string_view bytes;
   bool useWideBuilder = wide;
   if (wide) {
     textForm_ = kTextFormUtf16;
-    units = Utf16LeToWide(text.substr(bom == kBomUtf16 ? 2 : 0));
+    units = Utf16ToWideAs(text.substr(IsUtf16Bom(bom) ? 2 : 0), bom);
+    std::u16string_view view = units;
+    if ((nuls = DropNuls(view, unitsWithoutNuls)) != 0) units.swap(unitsWithoutNuls);
   } else {
     bytes = text;
     textForm_ = kTextFormBytes;
@@ -63,7 +68,7 @@ Result CLrcParser::ParseText(bool forced, std::string_view text, bool fileMode, 
       textForm_ = kTextFormUtf8;
       if (bom == kBomUtf8) bytes.remove_prefix(3);
     }
-    if (const size_t nul = bytes.find('\0'); nul != bytes.npos) bytes = bytes.substr(0, nul);
+    nuls = DropNuls(bytes, bytesWithoutNuls);
     if (!forced && bom == kBomNone && doc_.CodePageId() == kEncodingSystemDefault)
       doc_.SetCodePageId(ResolveUndeclaredEncoding(bytes, kEncodingSystemDefault));
     if (IsDoubleByte(doc_.CodePageId())) {
@@ -82,6 +87,7 @@ Result CLrcParser::ParseText(bool forced, std::string_view text, bool fileMode, 
     builder.Build(bytes, placeUntimed);
     return builder.Format();
   };
+  doc_.NoteDroppedOnRead(nuls);
   format_ = build(!fileMode);
   if (doc_.timed_.empty()) {
     doc_.ClearLines();

@@ -17,7 +17,8 @@ class CLrcParser : public CLyricsParser {
   int GetFormat() const override { return format_; }
 
   // text: bytes in a code page or UTF-8 (a mark allowed), or with isUtf16 (or a UTF-16 mark, or
-  // the forced "unicode" encoding) UTF-16LE. Reading stops at the first zero byte or unit.
+  // the forced "unicode" encoding) UTF-16 (little-endian unless the mark is FE FF). Zero bytes or
+  // units are dropped (and logged), not taken as the end.
   Result ParseText(bool forced, std::string_view text, bool fileMode, bool isUtf16);
   void Serialize(std::u16string& out, bool withHeader) const;
 

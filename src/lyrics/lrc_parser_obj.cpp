@@ -114,7 +114,6 @@ std::u16string CLrcParserObj<Ch>::Decode(std::basic_string_view<Ch> piece) const
 template <class Ch>
 void CLrcParserObj<Ch>::Build(std::basic_string_view<Ch> text, bool placeUntimed) {
   placeUntimed_ = placeUntimed;
-  if (const size_t nul = text.find(Ch(0)); nul != text.npos) text = text.substr(0, nul);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = pos;

@@ -23,7 +23,7 @@ class CLrcParserObj {
   CLrcParserObj(CKzData& doc, int encodingId) : doc_(doc), encodingId_(encodingId) {}
   virtual ~CLrcParserObj() = default;
 
-  // Reads text (up to its first zero) into the document. placeUntimed: text without a time tag
+  // Reads text into the document. placeUntimed: text without a time tag
   // becomes a lyric line at the last time read instead of a verbatim line.
   void Build(std::basic_string_view<Ch> text, bool placeUntimed);
   int Format() const { return format_; }

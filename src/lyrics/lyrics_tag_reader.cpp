@@ -104,9 +104,9 @@ struct SearchText {
 
 SearchText MakeSearchText(std::string_view raw, int bomKind, bool unicode) {
   SearchText t;
-  t.wide = bomKind == kBomUtf16 || unicode;
+  t.wide = IsUtf16Bom(bomKind) || unicode;
   if (t.wide)
-    t.units = Utf16LeToWide(raw.substr(bomKind == kBomUtf16 ? 2 : 0));
+    t.units = Utf16ToWideAs(raw.substr(IsUtf16Bom(bomKind) ? 2 : 0), bomKind);
   else
     t.bytes = raw.substr(bomKind == kBomUtf8 ? 3 : 0);
   return t;
@@ -218,9 +218,9 @@ void PatchHeader(std::string& buffer, bool isUtf16, const LyricsHeaderPatch& pat
   if (patch.encodingName) {
     id = EncodingIndexByName(*patch.encodingName);
     if (bom == kBomUtf8 && id != kEncodingUtf8) buffer.erase(0, 3), bom = kBomNone;
-    if (bom == kBomUtf16 && id != kEncodingUnicode) buffer.erase(0, 2), bom = kBomNone;
+    if (IsUtf16Bom(bom) && id != kEncodingUnicode) buffer.erase(0, 2), bom = kBomNone;
     if (id == kEncodingUtf8 && bom != kBomUtf8) buffer.insert(0, "\xEF\xBB\xBF"), bom = kBomUtf8;
-    if (id == kEncodingUnicode && bom != kBomUtf16) buffer.insert(0, "\xFF\xFE"), bom = kBomUtf16;
+    if (id == kEncodingUnicode && !IsUtf16Bom(bom)) buffer.insert(0, "\xFF\xFE"), bom = kBomUtf16;
   } else {
     CLyricsTagReader r;
     r.ReadEncoding(buffer, isUtf16);
@@ -228,7 +228,7 @@ void PatchHeader(std::string& buffer, bool isUtf16, const LyricsHeaderPatch& pat
     if (bom == kBomUtf8) id = kEncodingUtf8;
     if (id == kEncodingSystemDefault && bom == kBomNone && !isUtf16) id = ResolveUndeclaredEncoding(buffer, id);
   }
-  const bool wide = bom == kBomUtf16 || isUtf16 || id == kEncodingUnicode;
+  const bool wide = IsUtf16Bom(bom) || isUtf16 || id == kEncodingUnicode;
 
   std::optional<std::u16string> offset;
   if (patch.offset) offset = IntToText(*patch.offset);
@@ -243,11 +243,12 @@ void PatchHeader(std::string& buffer, bool isUtf16, const LyricsHeaderPatch& pat
 
   const size_t markLength = BomLength(bom);
   if (wide) {
-    std::u16string text = Utf16LeToWide(std::string_view(buffer).substr(markLength));
+    // A patch changes the header only: the text keeps its byte order.
+    std::u16string text = Utf16ToWideAs(std::string_view(buffer).substr(markLength), bom);
     for (const auto& e : entries)
       if (*e.value)
         PatchEntry(text, 0, std::u16string(e.name), OneLine(**e.value), std::u16string(lineEnd), lrc, e.name);
-    buffer = buffer.substr(0, markLength) + WideToUtf16Le(text);
+    buffer = buffer.substr(0, markLength) + WideToUtf16As(text, bom);
     return;
   }
   for (const auto& e : entries)

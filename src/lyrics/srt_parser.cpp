@@ -111,7 +111,8 @@ Result CSrtParser::Load(bool forceEncoding) {
   textForm_ = decoded.textForm;
   format_ = 4;
   std::u16string_view text = decoded.text;
-  if (const size_t nul = text.find(u'\0'); nul != text.npos) text = text.substr(0, nul);
+  std::u16string withoutNuls;
+  doc_.NoteDroppedOnRead(DropNuls(text, withoutNuls));
   if (ParseText(text) == 0) return kInvalidFileFormat;
   if (decoded.textForm != kTextFormBytes || decoded.encodingId != doc_.CodePageId())
     doc_.SetCodePageId(decoded.encodingId);

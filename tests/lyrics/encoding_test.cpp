@@ -207,12 +207,13 @@ TEST(ByteOrderMark, Detection) {
   struct Case { std::string bytes; int kind; };
   const Case cases[] = {
       {"\xFF\xFE", kBomUtf16},       {std::string("\xFF\xFE" "a\0", 4), kBomUtf16}, {"\xEF\xBB\xBF", kBomUtf8},
-      {"\xEF\xBB\xBF[ti:x]", kBomUtf8}, {"\xFE\xFF", kBomNone},  // big-endian: not recognised
+      {"\xEF\xBB\xBF[ti:x]", kBomUtf8}, {"\xFE\xFF", kBomUtf16Be}, {std::string("\xFE\xFF\0a", 4), kBomUtf16Be},
       {"\xFF", kBomNone},            {"\xEF\xBB", kBomNone},     {"", kBomNone},
       {"\xBB\xBF", kBomNone},        {"\xFF\xFF\xFE", kBomNone}, {std::string("\0\0\xFE\xFF", 4), kBomNone},
   };
   for (const Case& c : cases) EXPECT_EQ(DetectBom(c.bytes), c.kind) << ::testing::PrintToString(c.bytes);
   EXPECT_EQ(BomLength(kBomUtf16), 2u);
+  EXPECT_EQ(BomLength(kBomUtf16Be), 2u);
   EXPECT_EQ(BomLength(kBomUtf8), 3u);
   EXPECT_EQ(BomLength(kBomNone), 0u);
 }

@@ -4,6 +4,7 @@
 #include "lyrics/kz_data.h"
 #include "lyrics/lrc_parser_obj.h"
 #include "lyrics_test_util.h"
+#include "test_support.h"
 
 namespace cz::test {
 namespace {
@@ -218,10 +219,39 @@ TEST(LrcReader, ForcedEncodingWinsOverTheHeader) {
   EXPECT_EQ(doc.GetLine(0)->fragments[0].text, u"\u4F60\u597D");
 }
 
-TEST(LrcReader, ReadingStopsAtTheFirstZero) {
+TEST(LrcReader, ZeroBytesAreDroppedAndTheTextAfterThemIsRead) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> texts;
+    size_t dropped;
+  };
+  const Case cases[] = {
+      {"code page", std::string("[00:01.00]a\r\n\0[00:02.00]b\0\0c", 28), {"a", "bc"}, 3},
+      {"utf-8 mark", std::string("\xEF\xBB\xBF[00:01.00]\xC3\xA9\0\n[00:02.00]b", 28), {"\xC3\xA9", "b"}, 1},
+      {"utf-16", "\xFF\xFE" + WideToUtf16Le(std::u16string(u"[00:01.00]a\0\n[00:02.00]b", 24)), {"a", "b"}, 1},
+      {"none", "[00:01.00]a\n[00:02.00]b", {"a", "b"}, 0},
+  };
+  for (const auto& c : cases) {
+    CKzData doc;
+    ASSERT_EQ(LoadLrc(doc, c.bytes), kOk) << c.name;
+    EXPECT_EQ(TextsOf(doc), c.texts) << c.name;
+    EXPECT_EQ(doc.DroppedOnRead(), c.dropped) << c.name;
+  }
+}
+
+TEST(LrcReader, BigEndianUtf16IsReadAndWrittenBackInTheDocumentsTextForm) {
+  TempDir dir;
+  const std::string path = dir.File("be.lrc");
+  WriteFileBytes(path, "\xFE\xFF" + WideToUtf16As(u"[ti:\u6B4C]\r\n[00:01.00]\u4F60\u597D\r\n", kBomUtf16Be));
   CKzData doc;
-  ASSERT_EQ(LoadLrc(doc, std::string("[00:01.00]a\r\n\0[00:02.00]b", 25)), kOk);
-  EXPECT_EQ(TextsOf(doc), (std::vector<std::string>{"a"}));
+  ASSERT_EQ(doc.OpenFile(PathFromNative(path), false, 0), kOk);
+  EXPECT_EQ(doc.TextForm(), kTextFormUtf16);
+  EXPECT_EQ(doc.Title(), u"\u6B4C");
+  EXPECT_EQ(TextsOf(doc), (std::vector<std::string>{U8(u"\u4F60\u597D")}));
+  // Text form 1 is little-endian with its mark.
+  ASSERT_EQ(doc.SaveAs(PathFromNative(dir.File("le.lrc")), doc.TextForm()), kOk);
+  EXPECT_EQ(ReadFileBytes(dir.File("le.lrc")).substr(0, 10), "\xFF\xFE" + WideToUtf16Le(u"[ti:"));
 }
 
 TEST(LrcReader, FileModeNormalisesEnds) {

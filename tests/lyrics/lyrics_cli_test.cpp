@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "test_support.h"
 
 namespace cz::test {
@@ -74,6 +76,42 @@ TEST(LyricsCli, ConvertWritesByExtension) {
   EXPECT_NE(out.find("Unknown lyrics file type."), std::string::npos) << out;
   Cli("lyrics convert " + Quoted(dir.File("a.lrc")) + " " + Quoted(dir.File("b.lrc")) + " --text-form 3", &status);
   EXPECT_EQ(status, 2);
+}
+
+TEST(LyricsCli, ConvertOverItselfKeepsWhatWasReadUnlessAllowedToLoseIt) {
+  TempDir dir;
+  const std::string path = dir.File("nul.lrc");
+  const std::string bytes("[00:01.00]one\r\n\0[00:02.00]two\r\n", 31);
+  WriteFileBytes(path, bytes);
+  int status;
+  std::string out = Cli("lyrics convert " + Quoted(path) + " " + Quoted(path), &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("--allow-loss"), std::string::npos) << out;
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+  // The lines after the NUL are read all the same, and the log says what was left out.
+  out = Cli("lyrics convert " + Quoted(path) + " " + Quoted(dir.File("copy.lrc")), &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(ReadFileBytes(dir.File("copy.lrc")), "[00:01.00]one\r\n[00:02.00]two\r\n");
+  EXPECT_NE(ReadFileBytes(std::string(std::getenv("CADENZO_HOME")) + "/log.txt").find("nul.lrc: 1 NUL characters were dropped"),
+            std::string::npos);
+  out = Cli("lyrics convert " + Quoted(path) + " " + Quoted(path) + " --allow-loss", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(ReadFileBytes(path), "[00:01.00]one\r\n[00:02.00]two\r\n");
+}
+
+TEST(LyricsCli, BigEndianUtf16MadeByIconvIsRead) {
+  TempDir dir;
+  const std::string path = dir.File("be.lrc");
+  ASSERT_EQ(RunCommand("{ printf '\\376\\377'; printf '[ti:\\344\\270\\226]\\r\\n[00:01.50]\\344\\270\\226\\347\\225\\214\\r\\n' | "
+                       "iconv -f UTF-8 -t UTF-16BE; } > " + Quoted(path)),
+            0);
+  ASSERT_EQ(ReadFileBytes(path).substr(0, 4), std::string("\xFE\xFF\0[", 4));
+  int status;
+  const std::string out = Cli("lyrics dump " + Quoted(path), &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("\"title\": \"\xE4\xB8\x96\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"text\": \"\xE4\xB8\x96\xE7\x95\x8C\", \"begin\": 1500"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"textForm\": 1"), std::string::npos) << out;
 }
 
 TEST(LyricsCli, SetOffsetPatchesTheTagInPlace) {

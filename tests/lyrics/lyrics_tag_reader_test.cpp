@@ -75,6 +75,11 @@ TEST(LrcHeaderPatchUtf16, PatchesUtf16Text) {
   buffer = WideToUtf16Le(u"[ti:a]");
   CLyricsTagReader::PatchLrcHeader(buffer, true, TitlePatch(u"b"));
   EXPECT_EQ(buffer, WideToUtf16Le(u"[ti:b]"));
+
+  // Big-endian text is patched in its own byte order.
+  buffer = "\xFE\xFF" + WideToUtf16As(u"[ti:old]\r\n[00:01.00]\u4F60", kBomUtf16Be);
+  CLyricsTagReader::PatchLrcHeader(buffer, false, TitlePatch(u"\u6B4C"));
+  EXPECT_EQ(buffer, "\xFE\xFF" + WideToUtf16As(u"[ti:\u6B4C]\r\n[00:01.00]\u4F60", kBomUtf16Be));
 }
 
 TEST(LrcHeaderPatchEncoding, NewEncodingSetsTheMark) {
