@@ -17,19 +17,15 @@ std::string Text(const LyricsLine& line) { return Utf16ToUtf8(line.JoinedText())
 
 class LineView final : public LyricsTerminalView {
  public:
-  void OnSong(int32_t index, int32_t count, const std::u16string&, const std::u16string& path, CKzData& doc,
-              bool lyricsFound) override {
+  // The search prompt's rows are lines in time too (one every 10 s), printed like lyrics.
+  void OnSong(int32_t index, int32_t count, const std::u16string&, const std::u16string& path, CKzData&,
+              bool) override {
     std::printf("Playing %d/%d: %s\n", index + 1, count, NativePath(path).c_str());
     last_ = -1;
-    timed_ = lyricsFound;
-    // The prompt's rows are no lyrics in time: they are shown at once.
-    if (!lyricsFound)
-      for (const LyricsLine* line : doc.GetTimedLines()) std::printf("0\t%s\n", Text(*line).c_str());
     std::fflush(stdout);
   }
 
   void OnPosition(CKzData& doc, const PlayerStatus& status) override {
-    if (!timed_) return;
     doc.SetPlayPosition(status.positionMs);
     const auto& lines = doc.GetTimedLines();
     const int current = doc.FindCurrentLine(lines);
@@ -58,7 +54,6 @@ class LineView final : public LyricsTerminalView {
 
  private:
   int last_ = -1;
-  bool timed_ = false;
 };
 
 std::string Clock(int32_t ms) {

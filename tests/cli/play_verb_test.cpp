@@ -105,12 +105,18 @@ TEST(PlayVerb, AnAssociationChoosesTheLyrics) {
   ExpectInTime(out, kLines);
 }
 
-TEST(PlayVerb, ASongWithoutLyricsPrintsTheSearchPrompt) {
+TEST(PlayVerb, ASongWithoutLyricsPrintsTheSearchPromptRowByRow) {
   TempDir dir;
-  const std::string song = MakeSong(dir, "quiet.wav", 1);
+  const std::string song = MakeSong(dir, "quiet.wav", 12);
   std::string out;
-  ASSERT_EQ(Play("'" + song + "'", &out), 0) << out;
-  EXPECT_NE(out.find("0\tquiet.wav\n"), std::string::npos) << out;
+  // Faster than the other tests: only the 10 s step between the rows matters here.
+  ASSERT_EQ(RunCommand("CADENZO_AUDIO=null:8 " + CliPath() + " play '" + song + "' 2>/dev/null </dev/null", &out), 0);
+  const auto printed = PrintedLines(out);
+  ASSERT_EQ(printed.count("quiet.wav"), 1u) << out;
+  EXPECT_LE(printed.at("quiet.wav"), 8 * (kPollMs + 30)) << out;
+  const auto second = printed.find("Please Click \"Search Lyrics\" button to get lyrics");
+  ASSERT_NE(second, printed.end()) << out;
+  EXPECT_GE(second->second, 10000) << out;
 }
 
 TEST(PlayVerb, APlaylistAndAFolderPlayEachSongInTurn) {

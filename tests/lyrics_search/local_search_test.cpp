@@ -85,6 +85,15 @@ TEST_F(LocalSearch, FolderTreeWithMixedCaseLinkLoopsAndTheBestScore) {
   EXPECT_EQ(Find(song, u"Blue Sky - Rain"), "");
 }
 
+TEST_F(LocalSearch, TitleOfDigitsFindsTheFileNamedWithTheArtist) {
+  const std::string song = dir.File("music/track07.mp3");
+  Touch(song, "no tag");
+  Touch(dir.File("lyrics/1999.lrc"));           // level 2: 40
+  Touch(dir.File("lyrics/Artist - 1999.lrc"));  // level 4: 60
+  AddFolder(dir.File("lyrics"), false);
+  EXPECT_EQ(Find(song, u"Artist - 1999"), dir.File("lyrics/Artist - 1999.lrc"));
+}
+
 TEST_F(LocalSearch, UnreadableFolderIsSkipped) {
   const std::string song = dir.File("music/x.mp3");
   Touch(song, "no tag");

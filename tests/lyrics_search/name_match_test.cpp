@@ -55,11 +55,38 @@ TEST(ScoreFile, TheScoreTable) {
   for (const auto& c : cases) EXPECT_EQ(ScoreFile(c.file, song, c.type), c.score);
 }
 
-TEST(ScoreFile, TitleOnlyDigitsIsComparedStrictly) {
-  const SongName song = SplitArtistTitle(u"1999");
-  EXPECT_FALSE(song.titleHasLetters);
-  EXPECT_EQ(ScoreFile(u"1999", song, kLyricsLrc), 40);
-  EXPECT_EQ(ScoreFile(u"2000", song, kLyricsLrc), 0);
+// An artist or title without letters is compared in strict mode (digits count), one with letters
+// in loose mode: every combination of the two.
+TEST(ScoreFile, EveryCombinationOfLooseAndStrictArtistAndTitle) {
+  struct Case {
+    std::u16string song, file;
+    int score;
+  };
+  const Case cases[] = {
+      // Both loose.
+      {u"Artist - Song", u"Artist - Song", 60},
+      {u"Artist - Song", u"Artist 2 - Song", 54},  // the rest matches only without its digits
+      {u"Artist - Song", u"Song", 40},
+      // Loose artist, strict title: the title's digits are not taken by the artist's comparison.
+      {u"Artist - 1999", u"Artist - 1999", 60},
+      {u"Artist - 1999", u"artist-1999 (remix)", 60},
+      {u"Artist - 1999", u"1999", 40},
+      {u"Artist - 1999", u"Artist - 2000", 0},
+      {u"Artist - 1999", u"Other - 1999", 40},
+      {u"1999", u"1999", 40},
+      {u"1999", u"2000", 0},
+      // Strict artist, loose title.
+      {u"1999 - Song", u"1999 - Song", 60},
+      {u"1999 - Song", u"2000 - Song", 33},  // only the title, and only without digits
+      {u"1999 - Song", u"Song", 40},
+      // Both strict.
+      {u"2000 - 1999", u"2000 - 1999", 60},
+      {u"2000 - 1999", u"1999", 40},
+      {u"2000 - 1999", u"2000 - 2001", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScoreFile(c.file, SplitArtistTitle(c.song), kLyricsLrc), c.score)
+        << std::string(c.song.begin(), c.song.end()) << " / " << std::string(c.file.begin(), c.file.end());
 }
 
 }  // namespace

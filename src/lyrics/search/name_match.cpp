@@ -77,16 +77,17 @@ LyricsFileType LyricsFileTypeOf(std::u16string_view name) {
 }
 
 NameComparison CompareNames(std::u16string_view a, std::u16string_view b, bool strict) {
-  size_t i = 0, j = 0;
+  NameComparison c;
   while (true) {
-    SkipFiller(a, i, strict);
-    SkipFiller(b, j, strict);
-    if (i >= a.size() || j >= b.size()) break;
-    if (FoldAscii(a[i]) != FoldAscii(b[j])) break;
-    ++i;
-    ++j;
+    SkipFiller(a, c.aEnd, strict);
+    SkipFiller(b, c.bEnd, strict);
+    if (c.aEnd >= a.size() || c.bEnd >= b.size() || FoldAscii(a[c.aEnd]) != FoldAscii(b[c.bEnd])) break;
+    c.aMatched = ++c.aEnd;
+    c.bMatched = ++c.bEnd;
   }
-  return {i, j, i >= a.size(), j >= b.size()};
+  c.aUsedUp = c.aEnd >= a.size();
+  c.bUsedUp = c.bEnd >= b.size();
+  return c;
 }
 
 SongName SplitArtistTitle(std::u16string_view name) {
@@ -105,7 +106,9 @@ int MatchLevel(std::u16string_view file, const SongName& song) {
   if (!song.artist.empty()) {
     const NameComparison a = CompareNames(file, song.artist, !song.artistHasLetters);
     if (a.bUsedUp) {
-      const std::u16string_view rest = file.substr(a.aEnd);
+      // The rest begins right after the artist: what follows it (a title of digits after a loose
+      // artist, say) belongs to the title's comparison.
+      const std::u16string_view rest = file.substr(a.aMatched);
       if (!CompareNames(rest, song.title, titleStrict).Complete()) return 0;
       return CompareNames(rest, song.title, true).Complete() ? 4 : 3;
     }

@@ -14,7 +14,8 @@ LyricsFileType LyricsFileTypeOf(std::u16string_view fileName);
 // mode, characters from U+0080 up except punctuation and spaces; parts in ( ), [ ] and their
 // full-width forms never count.
 struct NameComparison {
-  size_t aEnd = 0, bEnd = 0;  // where each stopped
+  size_t aEnd = 0, bEnd = 0;          // where each stopped (the first character that differs)
+  size_t aMatched = 0, bMatched = 0;  // just after the last characters that matched
   bool aUsedUp = false, bUsedUp = false;
   bool Complete() const { return aUsedUp && bUsedUp; }
 };
