@@ -4,6 +4,7 @@
 
 #include "lyrics/encoding.h"
 #include "lyrics/kz_data.h"
+#include "runtime/result.h"
 #include "lyrics_test_util.h"
 #include "test_support.h"
 
@@ -121,7 +122,8 @@ TEST(KzDataSave, PlainTextCannotHoldAnOffset) {
   ASSERT_EQ(doc.OpenFile(P(dir.File("a.txt")), false, 0), kOk);
   EXPECT_EQ(doc.Format(), kFormatText);
   doc.SetOffset(500);
-  EXPECT_EQ(doc.Save(), kFailed);
+  EXPECT_EQ(doc.Save(), kLastErrorText);
+  EXPECT_NE(LastErrorText().find(u"only LRC lyrics keep an offset"), std::u16string::npos);
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(ReadFileBytes(dir.File("a.txt")), "one\r\ntwo\r\n");
   doc.SetOffset(0);
