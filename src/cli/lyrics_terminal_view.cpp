@@ -40,6 +40,9 @@ class LineView final : public LyricsTerminalView {
     if (printed) std::fflush(stdout);
   }
 
+  // Every line reached in the new lyrics is printed at the next position.
+  void OnLyricsChanged(CKzData&) override { last_ = -1; }
+
   // Positions going back are otherwise ignored: between two songs the position reads 0 for a
   // moment, which must not print the song's lines again at its end.
   void OnSeekBack(CKzData& doc, int32_t ms) override {
@@ -74,6 +77,8 @@ class ScreenView final : public LyricsTerminalView {
     header_ = "[" + std::to_string(index + 1) + "/" + std::to_string(count) + "] " + Utf16ToUtf8(title);
     lastFrame_.clear();
   }
+
+  void OnLyricsChanged(CKzData&) override { lastFrame_.clear(); }
 
   void OnPosition(CKzData& doc, const PlayerStatus& status) override {
     doc.SetPlayPosition(status.positionMs);

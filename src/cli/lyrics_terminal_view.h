@@ -25,6 +25,8 @@ class LyricsTerminalView {
   virtual void OnSong(int32_t index, int32_t count, const std::u16string& title, const std::u16string& path,
                       CKzData& doc, bool lyricsFound) = 0;
   virtual void OnPosition(CKzData& doc, const PlayerStatus& status) = 0;
+  // The playing song's lyrics were read again (they arrived while it played).
+  virtual void OnLyricsChanged(CKzData&) {}
   // The user sought back to ms: lines from there on are shown again as they come.
   virtual void OnSeekBack(CKzData&, int32_t) {}
   virtual void Close() {}

@@ -77,6 +77,11 @@ class TerminalPlayer {
   // The song as the player reported it; its lyrics are loaded once it starts, so that an entry
   // that never plays (skipped, or passed over by the shuffle) shows nothing.
   void OnSongChanged(const Message& m) {
+    // Without a song the notice asks to read the playing song's lyrics again (they arrived).
+    if (!MessageData<SongChange>(m)) {
+      ReloadLyrics();
+      return;
+    }
     EndSong();
     app_.AcceptSongChange(m);
     songPending_ = true;
@@ -96,6 +101,16 @@ class TerminalPlayer {
     view_.OnSong(index, list ? list->GetCount() : 0, app_.SongTitle(), app_.SongPath(), app_.Document(), found_);
     songActive_ = true;
     userMoved_ = false;
+    Redraw();
+  }
+
+  void ReloadLyrics() {
+    if (!songActive_) return;
+    SongLyricsOutcome outcome;
+    app_.LoadSongLyrics(&outcome);
+    found_ = outcome.loaded;
+    status_.offsetMs = app_.Document().Offset();
+    view_.OnLyricsChanged(app_.Document());
     Redraw();
   }
 
