@@ -44,6 +44,8 @@ const std::u16string& ResourceDir() {
   static const std::u16string dir = [] {
     const std::u16string installed = ExecutableDir() + u"../share/cadenzo/";
     if (FolderExists(installed)) return installed;
+    const std::u16string built = WithSlash(PathFromNative(CADENZO_BUILD_RESOURCES_DIR));
+    if (FolderExists(built)) return built;
     return WithSlash(PathFromNative(CADENZO_SOURCE_DATA_DIR));
   }();
   return dir;

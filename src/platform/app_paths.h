@@ -9,7 +9,8 @@ namespace cz {
 const std::u16string& AppDir();
 
 // Read-only resources (skins, language files, demo content) with a trailing '/': the install's
-// share/cadenzo/ beside the executable's bin/, else the source tree's data/.
+// share/cadenzo/ beside the executable's bin/, else the build tree's resources/ (data/ with the
+// skins' bitmaps rendered), else the source tree's data/.
 const std::u16string& ResourceDir();
 
 // The running executable's folder with a trailing '/'.
