@@ -1,0 +1,232 @@
+// A skinned window: a list of controls described by a skin file, laid out with their formulas
+// whenever the size changes, painted through a back buffer, and fed mouse, keyboard, focus and
+// timer events. Application windows derive from it and act on the command ids controls send.
+//
+// Controls may remove themselves, or destroy the window, from inside their own handlers: a removed
+// control is kept alive until the outermost event has returned, and routing stops when the
+// control list changed under it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window/window.h"
+#include "skin/command_ids.h"
+#include "skin/skin_description.h"
+#include "skin/skin_res_mgr.h"
+#include "skin/skin_rgn.h"
+#include "skin/ui_object.h"
+#include "skin/wnd_drag.h"
+#include "skin/wnd_sizing.h"
+
+namespace cz {
+
+class CXMLWriter;
+
+// Receives command ids from controls.
+class CCommander {
+ public:
+  virtual ~CCommander() = default;
+  virtual void OnCommand(uint32_t id) {}
+};
+
+// A notification a control passes to its window beyond a command id.
+class INotifyObj {
+ public:
+  virtual ~INotifyObj() = default;
+  virtual std::u16string_view SenderClassName() const = 0;
+};
+
+// Where control timers come from: the window's own timers, or a test's clock.
+class IControlTimers {
+ public:
+  virtual ~IControlTimers() = default;
+  virtual void Start(uint32_t id, uint32_t periodMs) = 0;
+  virtual void Stop(uint32_t id) = 0;
+};
+
+// What a skin load found wrong but went on without: for `skin check` and skin authors.
+struct SkinProblem {
+  std::u16string what;
+};
+
+class CSkin : public CBaseWnd, public CCommander {
+ public:
+  explicit CSkin(CSkinResMgr& resources);
+  ~CSkin() override;
+
+  // 0; 8 the file can't be read or parsed; 42 its root is not "skin"; 13 no such window. On
+  // failure the window keeps the skin it had: a new skin is built beside the old one and replaces
+  // it only when complete.
+  virtual Result LoadSkin(std::u16string_view path, std::u16string_view windowName);
+  // The same from a description already parsed; folder is the skin's own folder.
+  Result LoadDescription(const SkinDescription& skin, std::u16string_view folder, std::u16string_view path,
+                         std::u16string_view windowName);
+  // 0, or 1 when the file could not be written.
+  virtual int SaveSkin(std::u16string_view path);
+  virtual void ClearSkin();
+  // A new control of this class owned by nobody yet (null when no factory knows the name). The
+  // base knows every skin control; application windows add their own first.
+  virtual std::unique_ptr<CUIObject> CreateControl(std::u16string_view className);
+  virtual CUIObject* CreateDynControl(std::u16string_view className, std::u16string_view templateName, uint32_t id,
+                                      std::u16string_view left, std::u16string_view top, std::u16string_view width,
+                                      std::u16string_view height);
+  virtual CUIObject* CreateControlFromDef(std::u16string_view className, uint32_t id, std::u16string_view left,
+                                          std::u16string_view top, std::u16string_view width,
+                                          std::u16string_view height);
+  virtual void RedrawControl(CUIObject* control);
+  virtual void Relayout();
+  virtual void ResetFocus();
+  virtual void MoveWindowRect(const KzRect& rect, bool repaint);
+  virtual void MoveWindowTo(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
+  virtual void OnControlNotify(const INotifyObj& notification, intptr_t argument) {}
+  // Window properties; true when recognised.
+  virtual bool SetProperty(std::u16string_view name, std::u16string_view value);
+  virtual Result BuildWindow(const SkinWindowDesc& window);
+  virtual void SaveWindow(CXMLWriter& writer);
+  virtual void SetDynControls(std::span<const SkinElement> templates);
+  virtual Result LoadControlDefs(std::span<const ControlTemplateGroup> groups);
+  virtual void SaveControlDefs(CXMLWriter& writer);
+  virtual void SaveExtraAttributes(CXMLWriter& writer) {}
+  virtual void SaveExtraElements(CXMLWriter& writer) {}
+
+  // ---- For controls and application windows ----
+  void SetIdTable(std::span<const CommandIdEntry> table) { idTable_ = table; }
+  const CommandIdEntry* LookUpId(std::u16string_view name) const;
+  CUIObject* FindControl(uint32_t id, std::u16string_view className = {}) const;
+  bool EnableControl(uint32_t id, bool enabled, bool redraw);
+  void AddControl(std::unique_ptr<CUIObject> control);
+  // Takes the control out; destroyed (after the current event) when asked, else handed back.
+  std::unique_ptr<CUIObject> RemoveControl(CUIObject* control, bool destroy);
+  std::unique_ptr<CUIObject> RemoveControl(uint32_t id);
+  uint32_t SetControlTimer(CUIObject* control, uint32_t periodMs);
+  void KillControlTimer(uint32_t timerId);
+  void CaptureMouse(CUIObject* control);
+  void ReleaseMouse(CUIObject* control);
+  CUIObject* CaptureHolder() const { return capture_; }
+  void FocusNext();
+  void FocusPrev();
+  CUIObject* FocusedControl() const;
+  void SetFocusTo(int index);
+  // Tooltips: the tools controls registered (text, rectangle) by tool id.
+  void AddTool(std::u16string_view text, const KzRect& rect, uint32_t toolId);
+  void RemoveTool(uint32_t toolId);
+  struct Tool {
+    std::u16string text;
+    KzRect rect;
+  };
+  const std::map<uint32_t, Tool>& Tools() const { return tools_; }
+  uint32_t NextSequence() { return ++lastSequence_; }
+  // Text shown to the user passes through this (the language tool); unchanged by default.
+  void SetTranslator(std::function<std::u16string(std::u16string_view)> t) { translate_ = std::move(t); }
+  std::u16string Translate(std::u16string_view text) const;
+  void SetTimerService(IControlTimers* timers) { timerService_ = timers; }
+  // Problems met while loading are appended here too (null: only logged).
+  void SetProblemSink(std::vector<SkinProblem>* sink) { problems_ = sink; }
+  void ReportProblem(std::u16string what);
+  bool WantsProblems() const { return problems_ != nullptr; }
+
+  CSkinResMgr& Resources() { return resources_; }
+  IKzGraphicsBase* BackBuffer() const { return backBuffer_.get(); }
+  const std::u16string& WindowName() const { return windowName_; }
+  const std::u16string& SkinPath() const { return skinPath_; }
+  bool IsActive() const { return active_; }
+  const KzRect& SkinRect() const { return skinRect_; }
+  // Sets the size controls are laid out for without a window (headless checks).
+  void SetSkinSize(int32_t width, int32_t height);
+  const std::vector<std::unique_ptr<CUIObject>>& Controls() const { return controls_; }
+  int FocusIndex() const { return focus_; }
+  KzColor BackgroundColor() const { return bkColor_; }
+  bool HasBackgroundBrush() const { return bkBrush_.HasBrush(); }
+  const CSkinRgn& Region() const { return region_; }
+  CUIWndSizing& Sizing() { return sizing_; }
+  CWndDrag& Drag() { return drag_; }
+
+  // ---- CBaseWnd handlers ----
+  bool OnCreate() override;
+  void OnDestroy() override;
+  void OnActivate(bool active) override;
+  void OnPaint(IKzGraphicsBase& g) override;
+  void OnSize(int32_t width, int32_t height) override;
+  void OnMove(int32_t x, int32_t y) override;
+  void OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
+  void OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
+  void OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) override;
+  void OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
+  void OnMouseWheel(int32_t delta, uint32_t flags, int32_t x, int32_t y) override;
+  void OnKeyDown(uint32_t key, uint32_t flags) override;
+  void OnKeyUp(uint32_t key, uint32_t flags) override;
+  void OnTimer(uint32_t id) override;
+  void OnCaptureLost() override;
+  // Scroll notifications of bars that have no target.
+  virtual void OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) {}
+
+  static constexpr uint32_t kFirstTimerId = 121;
+  static constexpr uint32_t kFirstAutoId = 0x100000;
+
+ protected:
+  // Keeps removed controls and the window's state alive while events are routed.
+  class EventScope;
+
+ private:
+  struct TimerEntry {
+    CUIObject* control;
+    uint32_t period;
+  };
+  void StartTimer(uint32_t id, uint32_t period);
+  void StopTimer(uint32_t id);
+  void StopTimersOf(const CUIObject* control);
+  void ApplyRegion();
+  void ApplyTemplate(CUIObject& control, uint32_t id, std::u16string_view left, std::u16string_view top,
+                     std::u16string_view width, std::u16string_view height);
+  uint32_t NextAutoId() { return ++lastAutoId_; }
+  // The controls to try, in order, snapshotted before handlers run; Live tells whether one is still
+  // in the window.
+  std::vector<CUIObject*> Snapshot() const;
+  bool Live(const CUIObject* control) const;
+  void ChangeFocus(int index);
+  bool RouteButton(uint32_t flags, int32_t x, int32_t y, bool (CUIObject::*handler)(uint32_t, int32_t, int32_t),
+                   bool focusFirst);
+  bool OffWorkArea(const KzRect& r) const;
+
+  CSkinResMgr& resources_;
+  std::vector<std::unique_ptr<CUIObject>> controls_;
+  std::vector<std::unique_ptr<CUIObject>> removed_;  // destroyed when the outermost event ends
+  int eventDepth_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  int focus_ = -1;
+  CUIObject* capture_ = nullptr;
+  std::map<uint32_t, TimerEntry> timers_;
+  uint32_t lastTimerId_ = kFirstTimerId - 1;
+  uint32_t lastSequence_ = 0;
+  uint32_t lastAutoId_ = kFirstAutoId - 1;
+  std::u16string windowName_, skinPath_, skinFolder_;
+  CSkinRgn region_;
+  bool hasRegion_ = false;
+  std::u16string regionFile_, cursorFile_;
+  CCursor cursor_;
+  bool cursorLoaded_ = false;
+  KzColor bkColor_ = 0;
+  CKzBrush bkBrush_;
+  bool active_ = false;
+  std::unique_ptr<IKzGraphicsBase> backBuffer_;
+  std::vector<ControlTemplateGroup> groups_;
+  std::vector<SkinElement> dynControls_;
+  std::span<const CommandIdEntry> idTable_;
+  std::map<uint32_t, Tool> tools_;
+  std::function<std::u16string(std::u16string_view)> translate_;
+  IControlTimers* timerService_ = nullptr;
+  bool shiftDown_ = false;
+  std::vector<SkinProblem>* problems_ = nullptr;
+  CWndDrag drag_;
+  CUIWndSizing sizing_;
+  KzRect windowRect_ = KzRect::FromSize(0, 0, 400, 350);
+  KzRect skinRect_ = KzRect::FromSize(0, 0, 400, 350);
+};
+
+}  // namespace cz

@@ -1,0 +1,38 @@
+#include "skin/work_area.h"
+
+#include "platform/text.h"
+#include "xml/xml_writer.h"
+
+namespace cz {
+
+bool CSkinLPArea::SetProperty(std::u16string_view name, std::u16string_view value) {
+  if (CUIObject::SetProperty(name, value)) return true;
+  if (EqualsNoCase(name, u"DivideImage")) {
+    divideImage_ = std::u16string(value);
+  } else if (EqualsNoCase(name, u"DivideImageRect")) {
+    int32_t v[4] = {0, 0, 0, 0};
+    if (ReadFourInts(value, v) < 4) ReportBadValue(name, value);
+    divideRect_ = KzRect::FromSize(v[0], v[1], v[2], v[3]);
+  } else if (EqualsNoCase(name, u"DivideImageBltMode")) {
+    divideMode_ = std::u16string(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CSkinLPArea::GetPropertyList(std::vector<PropertyEntry>& list) const {
+  CUIObject::GetPropertyList(list);
+  list.push_back({u"DivideImage", divideImage_, kPropFile, {}});
+  list.push_back({u"DivideImageRect",
+                  RectText(divideRect_.left, divideRect_.top, divideRect_.Width(), divideRect_.Height()), kPropRect, {}});
+  list.push_back({u"DivideImageBltMode", divideMode_, kPropText, {}});
+}
+
+void CSkinLPArea::SaveAttributes(CXMLWriter& w) const {
+  w.AttrString(u"DivideImage", divideImage_);
+  w.AttrString(u"DivideImageRect", RectText(divideRect_.left, divideRect_.top, divideRect_.Width(), divideRect_.Height()));
+  w.AttrString(u"DivideImageBltMode", divideMode_);
+}
+
+}  // namespace cz
