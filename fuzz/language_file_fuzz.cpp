@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const LanguageFile file = LanguageFile::Parse(bytes);
   for (const char16_t* key : {u"Language", u"LanguageCode", u"LanguageCodeFull"}) (void)file.Info(key);
+  (void)CheckLanguageFile(bytes);
 
   ini::ReadAll(DecodeForeignText(bytes).text, [&](auto section, auto key, auto value) {
     if (!EqualsNoCase(section, u"string") || key.empty()) return;

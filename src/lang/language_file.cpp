@@ -1,7 +1,10 @@
 #include "lang/language_file.h"
 
+#include <set>
+
 #include "platform/codepage.h"
 #include "platform/text.h"
+#include "runtime/format.h"
 
 namespace cz {
 namespace {
@@ -28,6 +31,23 @@ std::u16string LanguageFile::Info(std::u16string_view key) const { return Find(i
 std::u16string LanguageFile::Lookup(std::u16string_view text) const {
   while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
   return Find(index_, u"string", text);
+}
+
+std::vector<std::u16string> CheckLanguageFile(std::string_view bytes) {
+  std::vector<std::u16string> problems;
+  const LanguageFile file = LanguageFile::Parse(bytes);
+  if (file.Info(u"Language").empty() && file.Info(u"LanguageCode").empty() && file.Info(u"LanguageCodeFull").empty())
+    problems.push_back(u"section [Info] names no language (Language, LanguageCode, LanguageCodeFull): the file is not offered");
+  std::set<std::u16string> seen;
+  ini::ReadAll(DecodeForeignText(bytes).text, [&](auto section, auto key, auto value) {
+    if (!EqualsNoCase(section, u"string")) return;
+    if (!seen.insert(FoldCase(key)).second)
+      problems.push_back(u"\"" + std::u16string(key) + u"\" is listed again: the first line wins");
+    else if (!value.empty() && !SameConversions(key, value))
+      problems.push_back(u"\"" + std::u16string(key) + u"\": the translation \"" + std::u16string(value) +
+                         u"\" has other placeholders; the English text is shown");
+  });
+  return problems;
 }
 
 }  // namespace cz

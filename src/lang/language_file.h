@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/ini_text.h"
 
@@ -25,5 +26,11 @@ class LanguageFile {
  private:
   ini::Index index_;
 };
+
+// What a translator should mend, one line each: a translation whose printf placeholders differ
+// from its English text (the program shows the English text instead), a text listed twice (the
+// first line wins), a section "Info" that names no language (the file is not offered). Empty when
+// the file is sound.
+std::vector<std::u16string> CheckLanguageFile(std::string_view bytes);
 
 }  // namespace cz
