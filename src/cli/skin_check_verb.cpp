@@ -14,6 +14,50 @@
 namespace cz::cli {
 namespace {
 
+// What the player windows themselves handle beyond the skin engine: their controls (the playlist
+// and the lyrics display styles) and window properties (the display's colours, the volume switch).
+constexpr std::u16string_view kPlayerControls[] = {u"ListCtrl",           u"LyricShowMultiRow", u"LyricShowSingleRow",
+                                                   u"LyricShowTwoRow",    u"LyricShowHorzScroll", u"LyricShowVobSub",
+                                                   u"LyricShowTxt"};
+constexpr std::u16string_view kPlayerProperties[] = {u"BackgroundColor", u"FontColorHigh", u"FontColorLow",
+                                                     u"EditRowColor", u"EnableVolumeSwitch"};
+
+template <size_t N>
+bool Known(const std::u16string_view (&names)[N], std::u16string_view name) {
+  for (auto n : names)
+    if (EqualsNoCase(n, name)) return true;
+  return false;
+}
+
+// A player window's own control: placed by the skin, drawn by the program.
+class PlayerControl : public CUIObject {
+ public:
+  explicit PlayerControl(std::u16string_view name) : name_(name) {}
+  std::u16string_view GetClassName() const override { return name_; }
+  bool SetProperty(std::u16string_view name, std::u16string_view value) override {
+    CUIObject::SetProperty(name, value);
+    return true;  // its own properties are the window's to judge
+  }
+  void Draw(IKzGraphicsBase&) override {}
+
+ private:
+  std::u16string name_;
+};
+
+class CheckedWindow : public CSkin {
+ public:
+  using CSkin::CSkin;
+  bool SetProperty(std::u16string_view name, std::u16string_view value) override {
+    return Known(kPlayerProperties, name) || CSkin::SetProperty(name, value);
+  }
+  std::unique_ptr<CUIObject> CreateControl(std::u16string_view className) override {
+    if (!Known(kPlayerControls, className)) return CSkin::CreateControl(className);
+    auto c = std::make_unique<PlayerControl>(className);
+    c->SetOwner(this);
+    return c;
+  }
+};
+
 constexpr char16_t kMainWindow[] = u"Cadenzo";
 constexpr char16_t kPlaylistWindow[] = u"playlist";
 
@@ -51,7 +95,7 @@ int RunSkinCheck(const CliArgs& args) {
       problems.push_back({u"a second window named \"" + w.name + u"\" is never used"});
       continue;
     }
-    CSkin window(resources);
+    CheckedWindow window(resources);
     window.SetIdTable(PlayerCommandIds());
     window.SetProblemSink(&problems);
     window.LoadDescription(skin, dir, file, w.name);

@@ -28,6 +28,19 @@ TEST(SkinCheck, ACleanSkinListsItsWindowsAndControls) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << " in\n" << out;
 }
 
+TEST(SkinCheck, TheDefaultSkinsAreClean) {
+  std::string cli = CliPath();
+  if (cli.front() == '\'') cli = cli.substr(1, cli.size() - 2);
+  const std::string resources = cli.substr(0, cli.rfind('/')) + "/../../resources/skins/";
+  for (const char* skin : {"base", "base-light"}) {
+    std::string out;
+    const int status = RunCommand("timeout 30 " + CliPath() + " skin check '" + resources + skin + "' 2>&1", &out);
+    EXPECT_EQ(status, 0) << skin << "\n" << out;
+    EXPECT_NE(out.find("\n0 problem(s)\n"), std::string::npos) << skin << "\n" << out;
+    EXPECT_NE(out.find("window \"playlist\""), std::string::npos) << skin << "\n" << out;
+  }
+}
+
 TEST(SkinCheck, ABrokenSkinNamesEachProblem) {
   int status = -1;
   const std::string out = Check("broken", status);
