@@ -1,6 +1,8 @@
 """Runs a command RUNS times and prints the medians of its CPU ms, peak resident kB and wall ms.
 
-Usage: medians.py RUNS COMMAND... (output of the command is discarded).
+Usage: medians.py RUNS COMMAND... (output of the command is discarded). With TOGETHER=1 in the
+environment the runs start at once: for long, mostly idle runs such as paced playback, whose CPU
+time the operating system accounts per process all the same.
 """
 import os
 import statistics
@@ -11,14 +13,24 @@ import time
 
 def main():
     runs, command = int(sys.argv[1]), sys.argv[2:]
+    together = os.environ.get("TOGETHER") == "1"
     cpu, rss, wall = [], [], []
-    for _ in range(runs):
-        start = time.monotonic()
-        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def start():
+        return time.monotonic(), subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def finish(began, proc):
         _, _, usage = os.wait4(proc.pid, 0)
-        wall.append((time.monotonic() - start) * 1000)
+        wall.append((time.monotonic() - began) * 1000)
         cpu.append((usage.ru_utime + usage.ru_stime) * 1000)
         rss.append(usage.ru_maxrss)
+
+    if together:
+        for began, proc in [start() for _ in range(runs)]:
+            finish(began, proc)
+    else:
+        for _ in range(runs):
+            finish(*start())
     print(f"{statistics.median(cpu):.1f} {statistics.median(rss):.0f} {statistics.median(wall):.1f}")
 
 

@@ -55,6 +55,8 @@ void CCadenzoMain::OnPlaybackFailure(const engine::PlaybackFailure& failure) {
   Post(kNotifyPlaybackFailure, failure.index, std::make_shared<const engine::PlaybackFailure>(failure));
 }
 
+void CCadenzoMain::OnListEnded() { Post(kNotifyListEnded, 0); }
+
 void CCadenzoMain::AcceptSongChange(const Message& m) {
   if (const SongChange* song = MessageData<SongChange>(m)) song_ = *song;
 }

@@ -22,6 +22,7 @@ enum AppNotifyKind : uintptr_t {
   kNotifySongChanged = 5,
   kNotifySongStarted = 6,      // lParam: the song's index in the list
   kNotifyPlaybackFailure = 7,  // the payload: an engine::PlaybackFailure
+  kNotifyListEnded = 8,        // playback stopped with nothing left to play
 };
 
 // The payload of kNotifySongChanged: the song as the player reported it, copied into the message.
@@ -50,6 +51,7 @@ class CCadenzoMain : public IPlayerListener {
   void OnPosition(int32_t ms) override;
   void OnSongStarted(int32_t index) override;
   void OnPlaybackFailure(const engine::PlaybackFailure& failure) override;
+  void OnListEnded() override;
   // Posts the song change again with the song unchanged, so that the display reloads.
   void ReloadLyrics();
 

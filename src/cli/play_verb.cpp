@@ -21,8 +21,6 @@
 namespace cz::cli {
 namespace {
 
-constexpr uint32_t kEndCheckTimer = 9;
-constexpr uint32_t kEndCheckMs = 250;
 constexpr int64_t kSeekStepMs = 5000;
 constexpr int32_t kOffsetStepMs = 200;
 // A notice of the online step, posted from whichever thread made it; the data is its text.
@@ -50,25 +48,21 @@ class TerminalPlayer {
           status_.positionMs = static_cast<int32_t>(m.lParam);
           if (songActive_) Redraw();
           break;
-        case kNotifyPlayerState:
-          status_.state = static_cast<int32_t>(m.lParam);
-          if (status_.state == engine::kStateStopped) MessageLoop::Main().SetTimer(window_, kEndCheckTimer, kEndCheckMs);
+        case kNotifyPlayerState: status_.state = static_cast<int32_t>(m.lParam); break;
+        case kNotifyListEnded:
+          // A key pressed since may have started a song again.
+          if (player_.GetState() == engine::kStateStopped) {
+            EndSong();
+            MessageLoop::Main().Quit(0);
+          }
           break;
         default: break;
-      }
-    } else if (m.id == kWmTimer && m.wParam == kEndCheckTimer) {
-      // Stopped for a whole check: the list has ended (a song change stops only for a moment).
-      MessageLoop::Main().KillTimer(window_, kEndCheckTimer);
-      if (player_.GetState() == engine::kStateStopped) {
-        EndSong();
-        MessageLoop::Main().Quit(0);
       }
     } else if (m.id == TerminalKeys::kKeyMessage) {
       OnKey(m.wParam);
     }
   }
 
-  void SetWindow(WindowHandle w) { window_ = w; }
   // An entry was skipped or playback failed.
   bool Failed() const { return failed_; }
   void NoteFailure() { failed_ = true; }
@@ -217,7 +211,6 @@ class TerminalPlayer {
   const std::optional<std::u16string> lyrics_;
   OnlineLyricsCli& online_;
   PlayerStatus status_;
-  WindowHandle window_ = 0;
   bool found_ = false;        // the document holds the song's lyrics, not the search prompt
   bool songPending_ = false;  // a song change whose song has not started yet
   bool songActive_ = false;   // a song is shown and playing
@@ -310,7 +303,6 @@ int RunPlay(const CliArgs& args) {
   OnlineLyricsCli online("", 0);
   TerminalPlayer controller(player, app, *view, lyrics, online);
   const WindowHandle window = loop.AddWindow([&](const Message& m) { controller.Handle(m); });
-  controller.SetWindow(window);
   online.SetNoticeSink([&loop, window](const std::u16string& text) {
     loop.Post(window, kOnlineNotice, 0, 0, std::make_shared<const std::u16string>(text));
   });

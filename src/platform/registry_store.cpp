@@ -123,14 +123,15 @@ std::optional<RegistryValue> RegistryStore::Get(std::u16string_view key, std::u1
 
 // Another process may write the same file: the change is made under an exclusive lock on a
 // companion file, on top of the file's newest contents.
-bool RegistryStore::Modify(const std::function<bool()>& change) {
+bool RegistryStore::Modify(const std::function<Change()>& change) {
   std::lock_guard lock(m_);
   const std::string lockPath = NativePath(path_) + ".lock";
   const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
   ReloadIfChanged();
-  bool ok = change();
-  if (ok) {
+  const Change made = change();
+  bool ok = made != Change::kNone;
+  if (made == Change::kMade) {
     ok = ReplaceFile(path_, Serialise(), 0600) == kOk;
     loaded_ = StampOf(path_);
   }
@@ -144,16 +145,18 @@ bool RegistryStore::Set(std::u16string_view key, std::u16string_view name, const
     Key& k = keys_[FoldCase(key)];
     if (k.path.empty()) k.path = key;
     auto& v = k.values[FoldCase(name)];
+    // Settings written back at every start mostly hold what is stored: no rewrite, no sync.
+    if (!v.name.empty() && v.value == value) return Change::kSame;
     if (v.name.empty()) v.name = name;
     v.value = value;
-    return true;
+    return Change::kMade;
   });
 }
 
 bool RegistryStore::Delete(std::u16string_view key, std::u16string_view name) {
   return Modify([&] {
     auto k = keys_.find(FoldCase(key));
-    return k != keys_.end() && k->second.values.erase(FoldCase(name)) > 0;
+    return k != keys_.end() && k->second.values.erase(FoldCase(name)) > 0 ? Change::kMade : Change::kNone;
   });
 }
 

@@ -42,7 +42,8 @@ class RegistryStore {
   void ReloadIfChanged();
   void Parse(const std::string& text);
   std::string Serialise() const;
-  bool Modify(const std::function<bool()>& change);
+  enum class Change { kNone, kSame, kMade };  // kNone fails; kSame succeeds without a write
+  bool Modify(const std::function<Change()>& change);
 
   std::mutex m_;
   std::u16string path_;

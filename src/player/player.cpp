@@ -21,6 +21,7 @@ class CPlayer::EventSink final : public engine::RefCounted<engine::IMPEvent> {
   explicit EventSink(CPlayer* player) : player_(player) {}
   void OnStateChanged(int32_t state) override {
     if (player_->listener_) player_->listener_->OnPlayerState(state);
+    player_->WakePoll();
   }
   void OnSongStarted(int32_t index) override {
     if (player_->listener_) player_->listener_->OnSongStarted(index);
@@ -28,8 +29,11 @@ class CPlayer::EventSink final : public engine::RefCounted<engine::IMPEvent> {
   void OnPlaybackFailure(const engine::PlaybackFailure& failure) override {
     if (player_->listener_) player_->listener_->OnPlaybackFailure(failure);
   }
+  void OnListEnded() override {
+    if (player_->listener_) player_->listener_->OnListEnded();
+  }
   void OnMediaChanged() override { player_->UpdateCurrentSong(); }
-  void OnSeek() override {}
+  void OnSeek() override { player_->WakePoll(); }
   void OnPlaylistChanged() override {}
   void OnOptionChanged(int32_t, int32_t) override {}
   void OnEqualizerChanged(const engine::Equalizer&) override {}
@@ -44,7 +48,11 @@ CPlayer::~CPlayer() { Shutdown(); }
 
 void CPlayer::SetPollRate(int mode) {
   pollMs_ = mode == 0 ? 100 : mode == 1 ? 50 : 10;
-  if (posWnd_) loop_->SetTimer(posWnd_, kPollTimerId, pollMs_);
+  if (posWnd_ && polling_) loop_->SetTimer(posWnd_, kPollTimerId, pollMs_);
+}
+
+void CPlayer::WakePoll() {
+  if (const WindowHandle w = posWnd_) loop_->Post(w, kPollWake);
 }
 
 void CPlayer::Init(IPlayerListener* listener, MessageLoop& loop, Ref<engine::IVAradov> engine) {
@@ -56,13 +64,15 @@ void CPlayer::Init(IPlayerListener* listener, MessageLoop& loop, Ref<engine::IVA
   engine_->AddEventSink(sink_.get());
   posWnd_ = loop.AddWindow([this](const Message& m) {
     if (m.id == kWmTimer) OnTimer(static_cast<uint32_t>(m.wParam));
+    else if (m.id == kPollWake) Poll();
   });
+  polling_ = true;
   loop.SetTimer(posWnd_, kPollTimerId, pollMs_);
 }
 
 void CPlayer::Shutdown() {
-  if (posWnd_) loop_->RemoveWindow(posWnd_);
-  posWnd_ = 0;
+  if (const WindowHandle w = posWnd_.exchange(0)) loop_->RemoveWindow(w);
+  polling_ = false;
   skipFrom_ = -1;
   if (!engine_) return;
   engine_->RemoveEventSink(sink_.get());
@@ -72,12 +82,20 @@ void CPlayer::Shutdown() {
 }
 
 void CPlayer::OnTimer(uint32_t id) {
-  if (id == kPollTimerId) {
-    const int64_t pos = engine_ ? engine_->GetPosition() : 0;
-    if (listener_) listener_->OnPosition(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, INT32_MAX)));
-  } else if (id == kSkipTimerId) {
-    SkipTick();
-  }
+  if (id == kPollTimerId) Poll();
+  else if (id == kSkipTimerId) SkipTick();
+}
+
+// The position only moves while a song plays: otherwise the poll reports it once and sleeps until
+// the state changes or a seek comes, so a paused or stopped player does not wake 20 times a second.
+void CPlayer::Poll() {
+  const int64_t pos = engine_ ? engine_->GetPosition() : 0;
+  if (listener_) listener_->OnPosition(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, INT32_MAX)));
+  const bool playing = engine_ && engine_->GetState() == engine::kStatePlaying;
+  if (playing == polling_ || !posWnd_) return;
+  polling_ = playing;
+  if (playing) loop_->SetTimer(posWnd_, kPollTimerId, pollMs_);
+  else loop_->KillTimer(posWnd_, kPollTimerId);
 }
 
 void CPlayer::UpdateCurrentSong() {

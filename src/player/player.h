@@ -2,6 +2,7 @@
 // the display title of each new song, polls the position on the user-interface thread's loop and
 // offers the user's commands as small operations over the engine.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -26,6 +27,8 @@ class IPlayerListener {
   virtual void OnSongStarted(int32_t) {}
   // An entry the automatic advance skipped, or the failure that stopped playback.
   virtual void OnPlaybackFailure(const engine::PlaybackFailure&) {}
+  // Playback stopped with nothing left to play (the engine's OnListEnded).
+  virtual void OnListEnded() {}
 };
 
 class CPlayer {
@@ -33,6 +36,8 @@ class CPlayer {
   static constexpr uint32_t kPollTimerId = 1;
   static constexpr uint32_t kSkipTimerId = 7;
   static constexpr uint32_t kSkipIntervalMs = 500;
+  // Posted to the poll's window when the engine's state changes or it seeks.
+  static constexpr uint32_t kPollWake = kWmUser + 1;
 
   CPlayer();
   virtual ~CPlayer();
@@ -107,6 +112,9 @@ class CPlayer {
 
   bool Record(Result r);
   void OnTimer(uint32_t id);
+  void Poll();
+  // Any thread: the poll looks again (and runs again while a song plays).
+  void WakePoll();
   void SkipTick();
   void AddFileTo(std::u16string_view path, PathSet* known);
   void AddFolderTo(const std::u16string& folder, bool withSubfolders, PathSet& known,
@@ -117,8 +125,9 @@ class CPlayer {
   engine::DecoderRegistry decoders_;
   IPlayerListener* listener_ = nullptr;
   MessageLoop* loop_ = nullptr;
-  WindowHandle posWnd_ = 0;
+  std::atomic<WindowHandle> posWnd_{0};
   uint32_t pollMs_ = 50;
+  bool polling_ = false;  // the poll timer runs
   Result lastError_ = kOk;
   int32_t skipFrom_ = -1;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <set>
 
 #include "engine/core/playback_watcher.h"
@@ -34,17 +35,27 @@ class Recorder final : public RefCounted<IMPEvent> {
     Add("failure " + std::to_string(f.index) + " " + Utf16ToUtf8(f.path.substr(f.path.rfind(u'/') + 1)) + " " +
         std::to_string(f.result) + (f.stopped ? " stopped" : ""));
   }
+  void OnListEnded() override { Add("list ended"); }
   std::vector<std::string> Take() {
     std::lock_guard hold(m_);
     return std::exchange(events_, {});
   }
+  bool WaitFor(const std::string& event, uint32_t ms) {
+    std::unique_lock hold(m_);
+    return cv_.wait_for(hold, std::chrono::milliseconds(ms),
+                        [&] { return std::find(events_.begin(), events_.end(), event) != events_.end(); });
+  }
 
  private:
   void Add(std::string e) {
-    std::lock_guard hold(m_);
-    events_.push_back(std::move(e));
+    {
+      std::lock_guard hold(m_);
+      events_.push_back(std::move(e));
+    }
+    cv_.notify_all();
   }
   std::mutex m_;
+  std::condition_variable cv_;
   std::vector<std::string> events_;
 };
 
@@ -59,7 +70,7 @@ class EngineTest : public ::testing::Test {
       cz::test::WriteFileBytes(dir_.File(name), "x");
     EngineOptions options;
     options.decoders = test::FakeDecoders();
-    options.advanceRetryDelayMs = 0;
+    options.advanceRetryDelayMs = RetryDelayMs();
     engine_ = Ref<CVAradov>(new CVAradov(std::move(options)));
     ASSERT_EQ(engine_->Init(), kOk);
     watcher_ = Ref<CPlaybackWatcher>(new CPlaybackWatcher(engine_.get()));
@@ -70,6 +81,7 @@ class EngineTest : public ::testing::Test {
     engine_.Reset();
     EXPECT_EQ(Starts().running, 0);
   }
+  virtual uint32_t RetryDelayMs() const { return 0; }
 
   std::u16string PathOf(const std::string& name) { return PathFromNative(dir_.File(name)); }
   void SetList(std::initializer_list<const char*> names) {
@@ -115,6 +127,24 @@ TEST_F(EngineTest, AutomaticAdvancePlaysTheListInOrderAndStopsAtTheEnd) {
   EXPECT_EQ(engine_->GetCurrentIndex(), 2);
   EXPECT_EQ(engine_->Next(), kNoMoreSongs);
   EXPECT_EQ(engine_->GetCurrentIndex(), 2);
+}
+
+TEST_F(EngineTest, TheEndOfTheListIsToldOnceAfterItsLastSongOnly) {
+  SetList({"a.fake", "b.fake"});
+  ASSERT_EQ(engine_->Play(), kOk);
+  EndSong(2);
+  std::vector<std::string> between = recorder_->Take();
+  EXPECT_EQ(std::count(between.begin(), between.end(), "list ended"), 0);
+  Current()->End();
+  ASSERT_TRUE(recorder_->WaitFor("list ended", 10000));
+  const std::vector<std::string> atEnd = recorder_->Take();
+  EXPECT_EQ(atEnd.back(), "list ended");
+  EXPECT_EQ(std::count(atEnd.begin(), atEnd.end(), "list ended"), 1);
+  // A stop by the user is no end of the list.
+  ASSERT_EQ(engine_->Play(), kOk);
+  ASSERT_EQ(engine_->Stop(), kOk);
+  const std::vector<std::string> stopped = recorder_->Take();
+  EXPECT_EQ(std::count(stopped.begin(), stopped.end(), "list ended"), 0);
 }
 
 TEST_F(EngineTest, RepeatGoesBackToTheFirstSong) {
@@ -328,6 +358,21 @@ TEST_F(EngineTest, AListOutlivingItsEngineStillWorks) {
   engine_.Reset();
   EXPECT_EQ(list->InsertItem(-1, Ref<IMedia>(new CMedia(u"/x.fake")).get()), kOk);
   EXPECT_EQ(list->GetCount(), 1);
+}
+
+// The pause between attempts to start entries is long here: a list that ends in entries that
+// can't start must not wait for it.
+class EngineSlowRetryTest : public EngineTest {
+ protected:
+  uint32_t RetryDelayMs() const override { return 600000; }
+};
+
+TEST_F(EngineSlowRetryTest, AListEndingInEntriesThatCannotStartEndsWithoutThePause) {
+  SetList({"a.fake", "missing.fake"});
+  ASSERT_EQ(engine_->Play(), kOk);
+  Current()->End();
+  EXPECT_TRUE(recorder_->WaitFor("list ended", 10000));
+  EXPECT_EQ(engine_->GetState(), kStateStopped);
 }
 
 }  // namespace

@@ -80,6 +80,29 @@ TEST_F(WaveOutTest, APausedDeviceHoldsItsBlocksUntilResetReturnsThem) {
   EXPECT_EQ(WaitDone(2).back(), b);
 }
 
+TEST_F(WaveOutTest, ThePacedPositionMovesBetweenTheSinksWakesAndStandsStillWhenPaused) {
+  // The paced sink sleeps for long stretches; the position must not stand still meanwhile.
+  ASSERT_EQ(OpenDevice(MakeWaveOutDevice(u"null:1")), kOk);
+  WaveHeader* a = Header(16000);  // one second
+  ASSERT_EQ(device_->Write(a), kOk);
+  SleepMs(300);
+  uint64_t before = 0, after = 0;
+  ASSERT_TRUE(device_->GetPosition(before));
+  SleepMs(40);
+  ASSERT_TRUE(device_->GetPosition(after));
+  EXPECT_GT(after, before);
+  EXPECT_LE(after, 16000u);
+  ASSERT_EQ(device_->Pause(), kOk);
+  SleepMs(40);  // the device's thread pauses the sink
+  ASSERT_TRUE(device_->GetPosition(before));
+  SleepMs(60);
+  ASSERT_TRUE(device_->GetPosition(after));
+  EXPECT_EQ(after, before);
+  // A reset while the sink sleeps returns the block at once rather than after the sleep.
+  ASSERT_EQ(device_->Reset(), kOk);
+  EXPECT_EQ(WaitDone(1), (std::vector<WaveHeader*>{a}));
+}
+
 // A sink whose disk fills up after its first piece.
 class FillingSink final : public IAudioSink {
  public:

@@ -44,6 +44,27 @@ TEST(RegistryStore, SeesWhatAnotherWriterStored) {
   EXPECT_EQ(a.Get(kKey, u"Repeat"), std::nullopt);
 }
 
+TEST(RegistryStore, StoringTheValueAlreadyThereLeavesTheFileAlone) {
+  test::TempDir dir;
+  const std::u16string path = U16(dir.File("registry.reg"));
+  RegistryStore a(path), b(path);
+  ASSERT_TRUE(a.Set(kKey, u"Volume", int32_t{40}));
+  auto inode = [&] {
+    struct stat st {};
+    stat(dir.File("registry.reg").c_str(), &st);
+    return st.st_ino;
+  };
+  const ino_t first = inode();
+  EXPECT_TRUE(a.Set(kKey, u"volume", int32_t{40}));
+  EXPECT_EQ(inode(), first);  // every write replaces the file
+  // What another writer stored since counts, not what this store saw before.
+  ASSERT_TRUE(b.Set(kKey, u"Volume", int32_t{60}));
+  EXPECT_TRUE(a.Set(kKey, u"Volume", int32_t{40}));
+  EXPECT_EQ(RegistryStore(path).Get(kKey, u"Volume"), RegistryValue(int32_t{40}));
+  EXPECT_TRUE(a.Set(kKey, u"Volume", std::u16string(u"40")));  // another type is another value
+  EXPECT_EQ(RegistryStore(path).Get(kKey, u"Volume"), RegistryValue(std::u16string(u"40")));
+}
+
 TEST(RegistryStore, ConcurrentWritersLoseNothing) {
   test::TempDir dir;
   RegistryStore store(U16(dir.File("registry.reg")));

@@ -27,6 +27,7 @@ struct Heard final : IPlayerListener {
     songs.emplace_back(U8(title), U8(path));
   }
   void OnPlayerState(int32_t) override {}
+  // On the loop's thread, as the test's own calls.
   void OnPosition(int32_t) override { ++positions; }
 };
 
@@ -50,8 +51,8 @@ class PlayerTest : public ::testing::Test {
     return out;
   }
   // A short silent song made by sox.
-  std::string Song(const std::string& path) {
-    EXPECT_EQ(test::RunCommand("sox -n -r 8000 -c 1 -b 16 '" + path + "' trim 0 0.2"), 0);
+  std::string Song(const std::string& path, const char* seconds = "0.2") {
+    EXPECT_EQ(test::RunCommand("sox -n -r 8000 -c 1 -b 16 '" + path + "' trim 0 " + seconds), 0);
     return path;
   }
   void Add(const std::string& path) { player.AddFile(U16(path)); }
@@ -148,10 +149,30 @@ TEST_F(PlayerTest, SkippingStopsAtTheEndOfAListOfMissingFiles) {
   EXPECT_EQ(player.GetCurrentIndex(), 1);
 }
 
-TEST_F(PlayerTest, PositionIsPolledOnTheLoopAtTheChosenRate) {
+TEST_F(PlayerTest, PositionIsPolledOnTheLoopWhileASongPlaysOnly) {
   EXPECT_EQ(player.PollIntervalMs(), 50u);
+  // Stopped: one look, then the poll sleeps.
   loop.RunFor(260);
-  EXPECT_GE(heard.positions, 2);
+  EXPECT_EQ(heard.positions, 1);
+  TempDir dir;
+  Add(Song(dir.File("long.wav"), "30"));
+  setenv("CADENZO_AUDIO", "null", 1);  // paced by the clock, so that the song lasts
+  const bool started = player.Play();
+  setenv("CADENZO_AUDIO", "null:0", 1);
+  ASSERT_TRUE(started);
+  loop.RunFor(260);
+  const int playing = heard.positions;
+  EXPECT_GE(playing, 1 + 3);
+  // Paused: the paused position is told, then nothing more until the song goes on.
+  ASSERT_TRUE(player.Pause());
+  loop.RunFor(100);
+  const int paused = heard.positions;
+  loop.RunFor(260);
+  EXPECT_EQ(heard.positions, paused);
+  ASSERT_TRUE(player.PlayPause());
+  loop.RunFor(260);
+  EXPECT_GE(heard.positions, paused + 3);
+  player.Stop();
   player.SetPollRate(0);
   EXPECT_EQ(player.PollIntervalMs(), 100u);
   player.SetPollRate(2);

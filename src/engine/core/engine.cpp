@@ -309,17 +309,23 @@ void CVAradov::Advance(uint64_t generation, Result ended) {
   if (ended != kOk) {
     // The output could not play: every further song would fail the same way.
     ReportFailure(ended, true);
-    Notify([](IMPEvent& s) { s.OnStateChanged(kStateStopped); });
+    Notify([](IMPEvent& s) {
+      s.OnStateChanged(kStateStopped);
+      s.OnListEnded();
+    });
     return;
   }
   const int32_t count = Locked(playlistLock_, playlist_)->GetCount();
   // Entries that can't be started (missing, no decoder, damaged) are skipped; one full pass
-  // that started nothing ends the advance.
+  // that started nothing ends the advance. The pause between attempts is only taken when there
+  // is an entry left to try, so that a list ending in a bad entry ends at once.
+  bool started = false;
   for (int32_t attempts = 0; Next() == kOk;) {
     const Result r = PlayFrom(0);
-    if (r == kOk) break;
+    started = r == kOk;
+    if (started) break;
     ReportFailure(r, false);
-    if (++attempts >= count) break;
+    if (++attempts >= count || !HasNextEntry()) break;
     generation = Locked(playLock_, generation_);  // the failed attempt's own start moved it
     control.unlock();
     const bool go = WaitRetry();
@@ -327,7 +333,20 @@ void CVAradov::Advance(uint64_t generation, Result ended) {
     if (!go || !stillWanted()) return;
   }
   const int32_t state = GetState();
-  Notify([state](IMPEvent& s) { s.OnStateChanged(state); });
+  // A song that started may already have ended by itself; its own advance follows.
+  Notify([state, started](IMPEvent& s) {
+    s.OnStateChanged(state);
+    if (!started) s.OnListEnded();
+  });
+}
+
+bool CVAradov::HasNextEntry() {
+  std::lock_guard hold(playlistLock_);
+  const int32_t count = playlist_->GetCount();
+  if (count == 0) return false;
+  if (repeat_) return true;
+  if (shuffle_) return shuffleOrder_.size() != static_cast<size_t>(count) || shufflePos_ < shuffleOrder_.size();
+  return currentIndex_ < count - 1;
 }
 
 void CVAradov::ReportFailure(Result result, bool stopped) {

@@ -118,6 +118,8 @@ class CVAradov final : public RefCounted<IVAradov> {
   void Advance(uint64_t generation, Result ended);
   void ReportFailure(Result result, bool stopped);
   bool WaitRetry();
+  // Whether Next would find an entry (takes playlistLock_).
+  bool HasNextEntry();
 
   EngineOptions options_;
   Ref<IMemAllocator> allocator_;

@@ -43,6 +43,9 @@ class IMPEvent {
   virtual void OnPlaybackFailure(const PlaybackFailure&) {}
   // A song began to play (a resume is no start); index is its place in the list.
   virtual void OnSongStarted(int32_t) {}
+  // The automatic advance stopped with nothing left to play: the list ended, no entry of a whole
+  // pass could start, or the sound output failed. Comes after the last state change.
+  virtual void OnListEnded() {}
 
  protected:
   virtual ~IMPEvent() = default;

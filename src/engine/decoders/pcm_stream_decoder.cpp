@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "engine/core/vaaradov.h"
-#include "platform/tick.h"
 #include "runtime/log.h"
 
 namespace cz::engine {
@@ -93,7 +92,7 @@ int CPcmStreamDecoder::Run() {
     if (n == 0) {
       // The end: let the output play what it holds, unless a seek or a stop comes first.
       block.Reset();
-      while (!stopFlag_ && !seekPending_ && output.HasQueued()) SleepMs(10);
+      WaitPlayed(output);
       if (seekPending_ && !stopFlag_) continue;
       break;
     }
@@ -120,8 +119,13 @@ int CPcmStreamDecoder::Run() {
   return 0;
 }
 
+void CPcmStreamDecoder::WaitPlayed(IMediaOutput& output) {
+  // The flush of a stop or seek ends the wait; the bound only guards a flag raised without one.
+  while (!stopFlag_ && !seekPending_ && output.HasQueued()) output.WaitDrained(100);
+}
+
 bool CPcmStreamDecoder::ChangeFormat(IMediaOutput& output, const PcmFormat& format) {
-  while (!stopFlag_ && !seekPending_ && output.HasQueued()) SleepMs(10);
+  WaitPlayed(output);
   if (output.IsOpen()) output.StopOutput();
   openFormat_ = {};
   // A refused format ends the song like its end: waiting for room on a closed output never returns.

@@ -56,6 +56,8 @@ class CPcmStreamDecoder : public RefCounted<IMediaDecode> {
  private:
   int Run();
   void Cleanup();
+  // Until the output has played what it holds, or a stop or seek comes.
+  void WaitPlayed(IMediaOutput& output);
   // Plays out what the old format queued and opens the output with the new one; false when refused.
   bool ChangeFormat(IMediaOutput& output, const PcmFormat& format);
 

@@ -27,6 +27,8 @@ class IMediaOutput {
   virtual void Flush() = 0;
   virtual void SetPaused(bool on) = 0;
   virtual bool HasQueued() = 0;
+  // Waits at most ms until nothing is queued; a flush ends the wait too.
+  virtual void WaitDrained(uint32_t ms) = 0;
   virtual void StopOutput() = 0;
   virtual bool IsOpen() = 0;
   virtual int64_t GetPlayedTime() = 0;  // ms since the last open or flush

@@ -71,6 +71,7 @@ Result CMOSoundCard::HandOver(WaveHeader* h) {
   h->flags = WaveHeader::kPrepared;
   if (device_->Write(h) == kOk) return kOk;
   queued_.erase(std::find(queued_.begin(), queued_.end(), h));
+  if (queued_.empty()) drained_.Set();
   if (pauseMark_ == h) pauseMark_ = nullptr;
   if (IFBuffer* block = Retire(h)) block->Release();
   return kWriteBlockFailed;
@@ -96,6 +97,7 @@ Result CMOSoundCard::WriteBlock(IFBuffer* buffer) {
     return kOk;
   }
   queued_.push_back(h);
+  drained_.Reset();
   if (fadeMode_ == kFadingIn) {
     FadeIn(h->data, h->length, format_, fadePos_, fadeLen_);
     if (fadePos_ >= fadeLen_) fadeMode_ = kNoFade;
@@ -117,6 +119,7 @@ void CMOSoundCard::OnBlockDone(WaveHeader* h) {
       pause = true;
     }
     if (auto it = std::find(queued_.begin(), queued_.end(), h); it != queued_.end()) queued_.erase(it);
+    if (queued_.empty()) drained_.Set();
     block = Retire(h);
   }
   if (pause) device_->Pause();
@@ -150,6 +153,7 @@ void CMOSoundCard::SetPaused(bool on) {
   moved.swap(held_);
   for (WaveHeader* h : moved) {
     queued_.push_back(h);
+    drained_.Reset();
     if (fadeMode_ == kFadingIn) {
       FadeIn(h->data, h->length, format_, fadePos_, fadeLen_);
       if (fadePos_ >= fadeLen_) fadeMode_ = kNoFade;
@@ -175,6 +179,7 @@ void CMOSoundCard::Flush() {
   ReleaseHeld();
   if (IsOpen()) device_->Reset();
   room_.Set();
+  drained_.Set();  // a stop or seek also wakes a wait for the end
 }
 
 void CMOSoundCard::StopOutput() {
@@ -234,6 +239,7 @@ void CMOSoundCard::CloseDevice() {
   std::lock_guard hold(lock_);
   open_ = false;
   queued_.clear();
+  drained_.Set();
   queuedBytes_ = 0;
 }
 

@@ -26,6 +26,7 @@ class CMOSoundCard final : public RefCounted<IMediaOutput> {
   void Flush() override;
   void SetPaused(bool on) override;
   bool HasQueued() override;
+  void WaitDrained(uint32_t ms) override { drained_.Wait(ms); }
   void StopOutput() override;
   bool IsOpen() override;
   int64_t GetPlayedTime() override;
@@ -49,6 +50,7 @@ class CMOSoundCard final : public RefCounted<IMediaOutput> {
 
   std::unique_ptr<IWaveOutDevice> device_;
   Event room_{false, true};
+  Event drained_{true, true};  // set while queued_ is empty
   Mutex lock_;
   bool open_ = false;
   PcmFormat format_;

@@ -7,6 +7,7 @@
 #include "engine/engine_result.h"
 #include "engine/output/pcm_ramp.h"
 #include "platform/text.h"
+#include "platform/tick.h"
 #include "runtime/log.h"
 
 namespace cz::engine {
@@ -42,6 +43,7 @@ Result CWaveOut::Open(const PcmFormat& format, DoneCallback done) {
     done_ = std::move(done);
     quit_ = paused_ = sinkPaused_ = false;
     sinkFrames_ = heard_ = 0;
+    heardMoving_ = false;
     written_ = offset_ = 0;
     // Pieces of about 20 ms keep pause, reset and the position prompt.
     piece_.resize(std::max<size_t>(256, format.sampleRate / 50) * format.BlockAlign());
@@ -66,6 +68,7 @@ void CWaveOut::Close() {
     quit_ = true;
   }
   cv_.notify_all();
+  sink_->Interrupt();
   thread_->Join();
   std::deque<WaveHeader*> left;
   {
@@ -98,6 +101,7 @@ Result CWaveOut::Pause() {
     paused_ = true;
   }
   cv_.notify_all();
+  sink_->Interrupt();
   return kOk;
 }
 
@@ -115,6 +119,7 @@ Result CWaveOut::Reset() {
   if (!running_) return kFailed;
   const uint64_t target = ++resetsAsked_;
   cv_.notify_all();
+  sink_->Interrupt();
   cv_.wait(lk, [&] { return resetsDone_ >= target || !running_; });
   return kOk;
 }
@@ -122,7 +127,14 @@ Result CWaveOut::Reset() {
 bool CWaveOut::GetPosition(uint64_t& bytes) {
   std::lock_guard lk(m_);
   if (!running_) return false;
-  bytes = heard_ * format_.BlockAlign();
+  uint64_t frames = heard_;
+  // The thread looks at the sink only when it wakes, which a paced sink makes rare: between
+  // looks a sink seen playing is taken to go on at its rate, up to what it was given.
+  if (heardMoving_ && !paused_ && !sinkPaused_) {
+    const uint64_t since = std::min<uint64_t>(TickCount64() - heardAt_, kMaxGuessMs);
+    frames = std::min(sinkFrames_, heard_ + since * format_.sampleRate / 1000);
+  }
+  bytes = frames * format_.BlockAlign();
   return true;
 }
 
@@ -162,7 +174,7 @@ void CWaveOut::Run() {
       else cv_.wait(lk);
       continue;
     }
-    heard_ = std::max(heard_, sink_->HeardFrames());
+    NoteHeard(sink_->HeardFrames());
     if (CompleteHeard(lk)) continue;
     if (paused_) {
       cv_.wait(lk);
@@ -175,6 +187,17 @@ void CWaveOut::Run() {
     } else {
       cv_.wait(lk);
     }
+  }
+}
+
+void CWaveOut::NoteHeard(uint64_t heard) {
+  const uint64_t now = TickCount64();
+  if (heard > heard_) {
+    heard_ = heard;
+    heardAt_ = now;
+    heardMoving_ = true;
+  } else if (now - heardAt_ >= kStillMs) {
+    heardMoving_ = false;  // a look soon after the last move may just be too early to see one
   }
 }
 
@@ -237,6 +260,7 @@ void CWaveOut::ReturnAll(std::unique_lock<std::mutex>& lk) {
   ends_.clear();
   written_ = offset_ = 0;
   sinkFrames_ = heard_ = 0;
+  heardMoving_ = false;
   lk.unlock();
   for (WaveHeader* h : dropped) {
     h->flags |= WaveHeader::kDone;

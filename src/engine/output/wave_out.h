@@ -34,6 +34,8 @@ class CWaveOut final : public IWaveOutDevice {
 
  private:
   void Run();
+  // Under m_: what the sink says it has played.
+  void NoteHeard(uint64_t heard);
   bool CompleteHeard(std::unique_lock<std::mutex>& lk);
   void WriteNextPiece(std::unique_lock<std::mutex>& lk);
   void DoReset(std::unique_lock<std::mutex>& lk);
@@ -62,6 +64,10 @@ class CWaveOut final : public IWaveOutDevice {
   std::deque<uint64_t> ends_;      // the sink frame at which each written header ends
   uint64_t sinkFrames_ = 0;        // frames given to the sink since open or reset
   uint64_t heard_ = 0;             // frames the sink has played
+  uint64_t heardAt_ = 0;           // TickCount64 when heard_ last moved
+  bool heardMoving_ = false;       // heard_ moved at the last look
+  static constexpr uint64_t kMaxGuessMs = 250;
+  static constexpr uint64_t kStillMs = 20;
   std::vector<uint8_t> piece_;
 };
 

@@ -1,5 +1,5 @@
-// Where the wave device's sound goes. Every call but Open and Close comes from the device's own
-// thread.
+// Where the wave device's sound goes. Every call but Open, Close and Interrupt comes from the
+// device's own thread.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,9 @@ class IAudioSink {
   // Sleeps until more is heard, at most ms.
   virtual void WaitHeard(uint32_t ms) = 0;
   virtual void SetPaused(bool paused) = 0;
+  // Any thread: a Write or WaitHeard sleeping on the clock returns now (the device has a reset,
+  // pause or close to handle).
+  virtual void Interrupt() {}
   // Forgets what is buffered; the counts restart at 0.
   virtual void Drop() = 0;
   // False for a recorder: it keeps the blocks as they arrive, before the device's levels.

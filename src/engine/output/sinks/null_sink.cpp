@@ -1,5 +1,8 @@
 // Plays into nothing, paced by the steady clock (or instantly at speed 0).
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "engine/output/sinks/audio_sink.h"
 #include "platform/tick.h"
@@ -21,10 +24,10 @@ class NullSink final : public IAudioSink {
     Advance();
     written_ += frames;
     if (speed_ == 0) return kOk;
-    // Keep about 200 ms ahead of the clock, like a device buffer.
+    // Up to about 200 ms ahead of the clock, like a device buffer; once full it sleeps until
+    // only 40 ms are left, so that the device's thread wakes a few times a second, not per piece.
     const uint64_t ahead = written_ - heard_;
-    const uint64_t limit = rate_ / 5;
-    if (ahead > limit && !paused_) SleepMs(static_cast<uint32_t>((ahead - limit) * 1000 / (uint64_t(rate_) * speed_)));
+    if (ahead > rate_ / 5 && !paused_) Sleep((ahead - rate_ / 25) * 1000 / (uint64_t(rate_) * speed_));
     return kOk;
   }
   uint64_t HeardFrames() override {
@@ -33,12 +36,19 @@ class NullSink final : public IAudioSink {
   }
   void WaitHeard(uint32_t ms) override {
     if (speed_ == 0 || paused_) {
-      if (paused_) SleepMs(ms);
+      if (paused_) Sleep(ms);
       return;
     }
     Advance();
     const uint64_t left = written_ - heard_;
-    SleepMs(static_cast<uint32_t>(std::min<uint64_t>(ms, left * 1000 / (uint64_t(rate_) * speed_) + 1)));
+    Sleep(std::min<uint64_t>(ms, left * 1000 / (uint64_t(rate_) * speed_) + 1));
+  }
+  void Interrupt() override {
+    {
+      std::lock_guard lk(wakeM_);
+      interrupted_ = true;
+    }
+    wake_.notify_all();
   }
   void SetPaused(bool paused) override {
     Advance();
@@ -52,6 +62,11 @@ class NullSink final : public IAudioSink {
   std::u16string Name() const override { return u"null"; }
 
  private:
+  void Sleep(uint64_t ms) {
+    std::unique_lock lk(wakeM_);
+    wake_.wait_for(lk, std::chrono::milliseconds(ms), [this] { return interrupted_; });
+    interrupted_ = false;
+  }
   void Advance() {
     const uint64_t now = TickCount64();
     if (speed_ == 0) {
@@ -72,6 +87,9 @@ class NullSink final : public IAudioSink {
   uint64_t carry_ = 0;
   uint64_t last_ = 0;
   bool paused_ = false;
+  std::mutex wakeM_;
+  std::condition_variable wake_;
+  bool interrupted_ = false;
 };
 
 }  // namespace
