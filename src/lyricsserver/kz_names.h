@@ -18,7 +18,7 @@ std::u16string_view KzCommandName(int command);   // empty when unknown
 // Codes of the server's own results (the ones without a general meaning).
 enum : Result {
   kKzUnknownError = 1035, kKzBadXmlRequest = 1036, kKzRedirect = 1038, kKzCmdNotMatch = 1053,
-  kKzBadCmdParam = 1054,
+  kKzAccessDenied = 1051, kKzNotSupportCmd = 1052, kKzBadCmdParam = 1054,
 };
 Result KzResultFromName(std::u16string_view name);  // 1035 for a name not in the table
 std::u16string_view KzResultName(Result code);     // "UNTRANSLATED" for a code without a name

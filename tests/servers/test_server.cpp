@@ -15,10 +15,16 @@ std::string LyricsTestServer::ScriptPath() { return std::string(CADENZO_TEST_SER
 std::string LyricsTestServer::FixturesPath() { return std::string(CADENZO_TEST_SERVERS_DIR) + "/fixtures"; }
 
 LyricsTestServer::LyricsTestServer(const std::vector<std::string>& options) {
-  int out[2];
-  if (pipe(out) != 0) return;
   std::vector<std::string> words = {"python3", ScriptPath()};
   words.insert(words.end(), options.begin(), options.end());
+  Start(std::move(words));
+}
+
+LyricsTestServer::LyricsTestServer(const Program& program) { Start(program.words); }
+
+void LyricsTestServer::Start(std::vector<std::string> words) {
+  int out[2];
+  if (pipe(out) != 0) return;
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -27,7 +33,7 @@ LyricsTestServer::LyricsTestServer(const std::vector<std::string>& options) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (rc != 0) {

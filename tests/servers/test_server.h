@@ -1,4 +1,5 @@
-// Starts tests/servers/lyrics_server.py on a free loopback port for one test and stops it after.
+// Starts tests/servers/lyrics_server.py (or another server program that prints its port as its
+// first line) on a free loopback port for one test and stops it after.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@ class LyricsTestServer {
  public:
   // options: the server's command-line options ("--framing=chunked", "--misbehave=hang"...).
   explicit LyricsTestServer(const std::vector<std::string>& options = {});
+  // A program started with these words (the first is its path).
+  struct Program {
+    std::vector<std::string> words;
+  };
+  explicit LyricsTestServer(const Program& program);
   ~LyricsTestServer();
   LyricsTestServer(const LyricsTestServer&) = delete;
   LyricsTestServer& operator=(const LyricsTestServer&) = delete;
@@ -21,6 +27,7 @@ class LyricsTestServer {
   static std::string FixturesPath();
 
  private:
+  void Start(std::vector<std::string> words);
   int pid_ = -1;
   int port_ = 0;
 };

@@ -53,7 +53,9 @@ void SkipFiller(std::u16string_view s, size_t& i, bool strict) {
   }
 }
 
-std::u16string Normalised(std::u16string_view s, bool& hasLetters) {
+}  // namespace
+
+std::u16string NormalisedName(std::u16string_view s, bool& hasLetters) {
   std::u16string out;
   size_t i = 0;
   while (true) {
@@ -66,8 +68,6 @@ std::u16string Normalised(std::u16string_view s, bool& hasLetters) {
   hasLetters = j < out.size();
   return out;
 }
-
-}  // namespace
 
 LyricsFileType LyricsFileTypeOf(std::u16string_view name) {
   if (EndsWithNoCase(name, u".srt")) return kLyricsSrt;
@@ -93,8 +93,8 @@ NameComparison CompareNames(std::u16string_view a, std::u16string_view b, bool s
 SongName SplitArtistTitle(std::u16string_view name) {
   const ArtistTitle split = SplitAtSeparator(WithoutMediaExtension(name));
   SongName out;
-  out.title = Normalised(split.title, out.titleHasLetters);
-  out.artist = Normalised(split.artist, out.artistHasLetters);
+  out.title = NormalisedName(split.title, out.titleHasLetters);
+  out.artist = NormalisedName(split.artist, out.artistHasLetters);
   return out;
 }
 

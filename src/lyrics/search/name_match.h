@@ -28,6 +28,8 @@ struct SongName {
   bool titleHasLetters = false, artistHasLetters = false;
 };
 SongName SplitArtistTitle(std::u16string_view name);
+// One name's counting characters in strict mode (at most 255), as SplitArtistTitle keeps them.
+std::u16string NormalisedName(std::u16string_view name, bool& hasLetters);
 
 // 0 to 4: how well a file name (without extension) matches the title and artist.
 int MatchLevel(std::u16string_view fileName, const SongName& song);
