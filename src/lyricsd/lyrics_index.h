@@ -40,7 +40,7 @@ class ILyricsIndex {
 // The key a name is indexed and looked up by: its counting characters (the local search's name
 // rules), ASCII letters in lower case, digits dropped unless the name has nothing else. UTF-8.
 std::string SearchKey(std::u16string_view name);
-// A LIKE pattern (escape character '\\') matching texts that contain key.
+// A LIKE pattern (no escape character) matching texts that contain key.
 std::string ContainsPattern(const std::string& key);
 
 // "sqlite:PATH" (or a plain path) or "postgresql://..." / "postgres://..." / "host=... dbname=..."

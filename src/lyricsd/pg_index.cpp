@@ -2,10 +2,9 @@
 
 #include <libpq-fe.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
+#include "lyricsd/connection_pool.h"
 #include "platform/text.h"
 
 namespace cz {
@@ -41,7 +40,7 @@ class PgIndex final : public ILyricsIndex {
         return false;
       }
       PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
-      free_.push_back(c);
+      pool_.Add(c);
     }
     // Several servers may start together: the schema is made under an advisory lock.
     return Exec(all_[0], "SELECT pg_advisory_lock(7012019)", error) && Exec(all_[0], kSchema, error) &&
@@ -90,7 +89,7 @@ class PgIndex final : public ILyricsIndex {
     const std::string sql =
         std::string("SELECT path, artist, title, album, encoding, size, mtime, seconds FROM cadenzo_lyrics WHERE ") +
         (byTitle ? "title_key" : "artist_key") +
-        " LIKE $1 ESCAPE '\\' ORDER BY (artist_key LIKE $2 ESCAPE '\\') DESC, length(title_key), path LIMIT $3";
+        " LIKE $1 ORDER BY (artist_key LIKE $2) DESC, length(title_key), path LIMIT $3";
     const std::string key = ContainsPattern(byTitle ? query.titleKey : query.artistKey);
     const std::string artist = query.artistKey.empty() ? std::string("%") : ContainsPattern(query.artistKey);
     const std::string limit = std::to_string(query.limit);
@@ -127,23 +126,11 @@ class PgIndex final : public ILyricsIndex {
   }
 
  private:
-  // One connection for one call; a call waits for a free one.
-  struct Lease {
-    explicit Lease(PgIndex& owner) : index(owner) {
-      std::unique_lock lock(index.m_);
-      index.available_.wait(lock, [&] { return !index.free_.empty(); });
-      conn = index.free_.back();
-      index.free_.pop_back();
-      if (PQstatus(conn) == CONNECTION_BAD) PQreset(conn);  // the server restarted
+  // A connection for one call; one the server dropped (it restarted) is reset first.
+  struct Lease : ConnectionPool<PGconn*>::Lease {
+    explicit Lease(PgIndex& owner) : ConnectionPool<PGconn*>::Lease(owner.pool_), conn(get()) {
+      if (PQstatus(conn) == CONNECTION_BAD) PQreset(conn);
     }
-    ~Lease() {
-      {
-        std::lock_guard lock(index.m_);
-        index.free_.push_back(conn);
-      }
-      index.available_.notify_one();
-    }
-    PgIndex& index;
     PGconn* conn;
   };
 
@@ -155,9 +142,8 @@ class PgIndex final : public ILyricsIndex {
     return false;
   }
 
-  std::mutex m_;
-  std::condition_variable available_;
-  std::vector<PGconn*> all_, free_;
+  std::vector<PGconn*> all_;
+  ConnectionPool<PGconn*> pool_;
 };
 
 }  // namespace

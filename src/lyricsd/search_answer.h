@@ -11,7 +11,7 @@ namespace cz {
 struct AnswerOptions {
   std::string linkBase;  // "http://host:port", links are linkBase + "/files/" + the encoded path
   size_t pageSize = 20;
-  size_t candidates = 500;
+  size_t candidates = 100;  // the closest names by the index's order, scored here
 };
 
 // NOT_FOUND for no match or a page past the last; BAD_CMD_PARAM for nothing to look for; FAILED

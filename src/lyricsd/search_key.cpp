@@ -18,13 +18,12 @@ std::string SearchKey(std::u16string_view name) {
   return Utf16ToUtf8(out);
 }
 
-// '%' and '_' never survive SearchKey, but a key is outside input all the same.
+// '%' and '_' never survive SearchKey, but a key is outside input all the same: they are left
+// out rather than escaped, since FTS5 serves only LIKE without ESCAPE from its trigram index.
 std::string ContainsPattern(const std::string& key) {
   std::string out = "%";
-  for (char c : key) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += c;
-  }
+  for (char c : key)
+    if (c != '%' && c != '_') out += c;
   return out + "%";
 }
 

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
+#include "lyricsd/connection_pool.h"
 #include "platform/text.h"
 
 namespace cz {
@@ -40,14 +43,30 @@ class Statement {
 
 class SqliteIndex final : public ILyricsIndex {
  public:
-  ~SqliteIndex() override { sqlite3_close(db_); }
+  ~SqliteIndex() override {
+    for (sqlite3* r : readers_) sqlite3_close(r);
+    sqlite3_close(db_);
+  }
 
   bool Open(const std::string& path, std::string& error) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
       return Fail(error);
     sqlite3_busy_timeout(db_, 5000);
-    return Exec(kSchema, error);
+    if (!Exec(kSchema, error)) return false;
+    // Searches read through connections of their own; WAL lets them run beside a rescan's write.
+    for (int i = 0; i < kReaders; ++i) {
+      sqlite3* r = nullptr;
+      const bool ok = sqlite3_open_v2(path.c_str(), &r, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+      readers_.push_back(r);
+      if (!ok) {
+        error = r ? sqlite3_errmsg(r) : "SQLite could not start";
+        return false;
+      }
+      sqlite3_busy_timeout(r, 5000);
+      pool_.Add(r);
+    }
+    return true;
   }
 
   bool ReplaceAll(const std::vector<IndexedLyrics>& files, std::string& error) override {
@@ -88,17 +107,20 @@ class SqliteIndex final : public ILyricsIndex {
     out.clear();
     const bool byTitle = !query.titleKey.empty();
     if (!byTitle && query.artistKey.empty()) return true;
-    // The trigram table answers LIKE on its columns from its index for keys of three characters
-    // and more, and by scanning for shorter ones.
+    const std::string& key = byTitle ? query.titleKey : query.artistKey;
+    // The trigram table answers LIKE from its index for keys of three characters and more; it
+    // finds nothing for shorter ones, which the table itself answers by a scan.
+    const size_t characters = std::count_if(key.begin(), key.end(), [](char c) { return (c & 0xC0) != 0x80; });
     const std::string sql =
-        std::string("SELECT l.path, l.artist, l.title, l.album, l.encoding, l.size, l.mtime, l.seconds FROM lyrics_keys k"
-                    " JOIN lyrics l ON l.id = k.rowid WHERE k.") +
+        std::string("SELECT l.path, l.artist, l.title, l.album, l.encoding, l.size, l.mtime, l.seconds FROM ") +
+        (characters >= 3 ? "lyrics_keys k JOIN lyrics l ON l.id = k.rowid WHERE k." : "lyrics l WHERE l.") +
         (byTitle ? "title_key" : "artist_key") +
-        " LIKE ?1 ESCAPE '\\' ORDER BY (l.artist_key LIKE ?2 ESCAPE '\\') DESC, length(l.title_key), l.path LIMIT ?3";
-    std::lock_guard lock(m_);
-    Statement find(db_, sql.c_str());
-    if (!find) return Fail(error);
-    find.Text(1, ContainsPattern(byTitle ? query.titleKey : query.artistKey));
+        " LIKE ?1 ORDER BY (l.artist_key LIKE ?2) DESC, length(l.title_key), l.path LIMIT ?3";
+    ConnectionPool<sqlite3*>::Lease lease(pool_);
+    sqlite3* db = lease.get();
+    Statement find(db, sql.c_str());
+    if (!find) return Fail(db, error);
+    find.Text(1, ContainsPattern(key));
     find.Text(2, query.artistKey.empty() ? std::string("%") : ContainsPattern(query.artistKey));
     find.Int(3, static_cast<int64_t>(query.limit));
     int rc;
@@ -114,7 +136,7 @@ class SqliteIndex final : public ILyricsIndex {
       f.timeLength = static_cast<int32_t>(sqlite3_column_int64(find.get(), 7));
       out.push_back(std::move(f));
     }
-    return rc == SQLITE_DONE || Fail(error);
+    return rc == SQLITE_DONE || Fail(db, error);
   }
 
   size_t Count() override {
@@ -137,14 +159,17 @@ class SqliteIndex final : public ILyricsIndex {
     sqlite3_clear_bindings(s.get());
     return ok;
   }
-  bool Fail(std::string& error) {
-    error = db_ ? sqlite3_errmsg(db_) : "SQLite could not start";
+  bool Fail(std::string& error) { return Fail(db_, error); }
+  static bool Fail(sqlite3* db, std::string& error) {
+    error = db ? sqlite3_errmsg(db) : "SQLite could not start";
     return false;
   }
 
-  // One connection; searches are short, and FULLMUTEX alone would not keep a statement's steps together.
-  std::mutex m_;
+  static constexpr int kReaders = 4;
+  std::mutex m_;  // the writing connection: rescans and counts
   sqlite3* db_ = nullptr;
+  std::vector<sqlite3*> readers_;
+  ConnectionPool<sqlite3*> pool_;
 };
 
 }  // namespace
