@@ -11,6 +11,7 @@
 #include "runtime/log.h"
 #include "settings/ini_text.h"
 #include "settings/profile.h"
+#include "skin/command_ids.h"
 #include "test_support.h"
 
 namespace cz {
@@ -191,6 +192,21 @@ TEST(ShippedLanguages, EveryFileNamesItsLanguageAndKeepsThePlaceholders) {
     });
     EXPECT_GT(strings, 100u) << path;
     EXPECT_FALSE(list[i].code.empty() || list[i].codeFull.empty()) << path;
+  }
+}
+
+// Each tooltip the command table gives a skin control is translated by every shipped language.
+TEST(ShippedLanguages, EveryCommandTooltipIsTranslated) {
+  std::vector<LanguageEntry> list;
+  ASSERT_TRUE(CLanguageTool::ListLanguages(ResourceDir() + u"lang/", list));
+  for (size_t i = 1; i < list.size(); ++i) {
+    const LanguageFile file =
+        LanguageFile::Parse(test::ReadFileBytes(U8(ResourceDir()) + "lang/" + U8(list[i].fileName)));
+    for (const CommandIdEntry& e : PlayerCommandIds()) {
+      if (e.caption && *e.caption) {
+        EXPECT_FALSE(file.Lookup(e.caption).empty()) << U8(list[i].fileName) << ": " << U8(e.caption);
+      }
+    }
   }
 }
 
