@@ -67,7 +67,22 @@ Result CSkin::LoadDescription(const SkinDescription& skin, std::u16string_view f
 }
 
 Result CSkin::BuildWindow(const SkinWindowDesc& window) {
+  startSize_ = {};
   for (const auto& p : window.properties) SetProperty(p.name, p.value);
+  // The skin's size is where a window starts; a window the user has seen keeps its size.
+  const bool sized = startSize_.cx > 0 && startSize_.cy > 0;
+  if (IsCreated() && sized && !shownSkin_) {
+    const KzRect r = GetWindowRect();
+    MoveWindowTo(r.left, r.top, startSize_.cx, startSize_.cy, true);
+  }
+  if (IsCreated()) {
+    const KzRect r = GetWindowRect();
+    windowRect_ = r;
+    skinRect_ = KzRect::FromSize(0, 0, r.Width(), r.Height());
+    shownSkin_ = true;
+  } else if (sized) {
+    skinRect_ = KzRect::FromSize(0, 0, startSize_.cx, startSize_.cy);
+  }
   for (const auto& element : window.controls) {
     std::unique_ptr<CUIObject> control = CreateControl(element.name);
     if (!control) {
@@ -131,13 +146,10 @@ bool CSkin::SetProperty(std::u16string_view name, std::u16string_view value) {
   } else if (EqualsNoCase(name, u"bkcolor")) {
     bkColor_ = KzColor(IntValue(v));
     if (bkBrush_.HasBrush()) bkBrush_.Create(bkColor_);
-  } else if (EqualsNoCase(name, u"width") || EqualsNoCase(name, u"height")) {
-    // What SaveSkin writes: the size the window was saved at, the size it starts at.
-    const int32_t n = std::max(IntValue(v), 1);
-    if (EqualsNoCase(name, u"width"))
-      SetSkinSize(n, skinRect_.Height());
-    else
-      SetSkinSize(skinRect_.Width(), n);
+  } else if (EqualsNoCase(name, u"width")) {
+    startSize_.cx = IntValue(v);  // the size a new window starts at (what SaveSkin writes)
+  } else if (EqualsNoCase(name, u"height")) {
+    startSize_.cy = IntValue(v);
   } else {
     CZ_LOG_FAILURE(u"Unrecognized Property: %s, with value: %s", std::u16string(name), v);
     ReportProblem(u"unknown window property " + std::u16string(name) + u"=\"" + v + u"\"");

@@ -69,6 +69,20 @@ TEST_F(SkinWindowTest, LoadFailuresKeepTheCurrentSkin) {
   EXPECT_EQ(window.Controls().size(), before);
 }
 
+TEST_F(SkinWindowTest, TheSkinsSizeIsWhereAWindowStartsAndASwitchKeepsTheUsersSize) {
+  TempDir dir;
+  WriteFileBytes(dir.File("cadenzo.xml"),
+                 "<?xml version=\"1.0\"?><skin><skinwnd name=\"Cadenzo\" width=\"300\" height=\"200\">"
+                 "<Image left=\"0\" top=\"0\" width=\"w\" height=\"h\"/></skinwnd></skin>");
+  ASSERT_EQ(window.LoadSkin(U16(dir.File("cadenzo.xml")), u"Cadenzo"), kOk);
+  EXPECT_EQ(window.GetWindowRect(), KzRect::FromSize(100, 100, 300, 200));
+  EXPECT_EQ(window.Controls()[0]->Rect(), KzRect(0, 0, 300, 200));
+  Resize(500, 400);
+  ASSERT_EQ(window.LoadSkin(U16(dir.File("cadenzo.xml")), u"Cadenzo"), kOk);
+  EXPECT_EQ(window.GetWindowRect(), KzRect::FromSize(100, 100, 500, 400));
+  EXPECT_EQ(window.Controls()[0]->Rect(), KzRect(0, 0, 500, 400));
+}
+
 TEST_F(SkinWindowTest, BrokenSkinsLoadWhatTheyCanAndHideFailingFormulas) {
   std::vector<SkinProblem> problems;
   window.SetProblemSink(&problems);
