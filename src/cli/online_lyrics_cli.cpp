@@ -24,7 +24,7 @@ void OnlineLyricsCli::Start(MessageLoop& loop, WindowHandle window) {
 void OnlineLyricsCli::Stop() {
   downloads_.Detach();
   downloads_.Shutdown();
-  search_.WaitAutoSearch();
+  search_.CancelAutoSearch();
   window_ = 0;
 }
 

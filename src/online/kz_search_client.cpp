@@ -12,9 +12,10 @@ std::vector<OnlineEntry> OnlineEntriesOf(const KzMsgRetSearch& answer) {
 }
 
 OnlineAnswer CKzSearchClient::Search(std::u16string_view artist, std::u16string_view title, int page,
-                                     std::u16string_view playerName) {
+                                     std::u16string_view playerName, const std::atomic<bool>* cancel) {
   OnlineAnswer out;
   CKzClientSession session;
+  session.SetCancelFlag(cancel);
   if (const Result init = session.Init(playerName); init != kOk) {
     out.code = init;
     return out;

@@ -42,7 +42,7 @@ COnlineSearch::COnlineSearch(IOnlineSearchClient* client, IOnlineSearchView* vie
     : client_(client), view_(view), cache_(CFunLyricsCmpByTitle{&pool_}), today_(TodayDayNumber), tick_(TickCount) {}
 
 COnlineSearch::~COnlineSearch() {
-  WaitAutoSearch();
+  CancelAutoSearch();
   CloseDatabases();
 }
 
@@ -195,6 +195,7 @@ bool COnlineSearch::AutoSearch(std::u16string_view artistIn, std::u16string_view
   if (busy_.load()) return false;
   if (autoThread_.joinable()) autoThread_.join();  // the last one has ended: it cleared the marker
   busy_ = true;
+  cancelAuto_ = false;
   try {
     autoThread_ = std::thread(&COnlineSearch::AutoSearchThread, this, std::u16string(artist), std::u16string(title));
   } catch (const std::system_error&) {
@@ -205,8 +206,10 @@ bool COnlineSearch::AutoSearch(std::u16string_view artistIn, std::u16string_view
 }
 
 void COnlineSearch::AutoSearchThread(std::u16string artist, std::u16string title) {
-  const OnlineAnswer answer = client_->Search(artist, title, 0, kSearchPlayerName);
-  if (!answer.connected) {
+  const OnlineAnswer answer = client_->Search(artist, title, 0, kSearchPlayerName, &cancelAuto_);
+  if (cancelAuto_.load()) {
+    // The owner is going away: nothing is told or kept.
+  } else if (!answer.connected) {
     Notice(T(u"Search lyrics FAILED.") + u"\n" + T(u"Connection Error: ") + FailureText(answer));
   } else {
     if (!answer.message.empty() && view_) view_->ShowMessage(answer.message);
@@ -223,6 +226,11 @@ void COnlineSearch::AutoSearchThread(std::u16string artist, std::u16string title
 
 void COnlineSearch::WaitAutoSearch() {
   if (autoThread_.joinable()) autoThread_.join();
+}
+
+void COnlineSearch::CancelAutoSearch() {
+  cancelAuto_ = true;
+  WaitAutoSearch();
 }
 
 Result COnlineSearch::SearchPage(std::u16string_view artist, std::u16string_view title, OnlineResultList& list,

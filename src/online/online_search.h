@@ -71,8 +71,11 @@ class COnlineSearch {
   // The gates of the automatic search, then its thread; true when a search was started.
   // displayName: the playing song's, for the notice.
   bool AutoSearch(std::u16string_view artist, std::u16string_view title, std::u16string_view displayName);
-  // Waits for a running automatic search (tests and shutdown).
+  // Waits for a running automatic search (tests).
   void WaitAutoSearch();
+  // Ends a running automatic search at once, its answer dropped, and waits for its thread
+  // (shutdown; the destructor does it too).
+  void CancelAutoSearch();
   bool AutoSearchBusy() const { return busy_.load(); }
 
   // One page of a manual search on the calling thread; page in: wanted, out: returned.
@@ -110,6 +113,7 @@ class COnlineSearch {
   SearchCache cache_;
   bool lockedByOther_ = false;
   std::atomic<bool> busy_{false};
+  std::atomic<bool> cancelAuto_{false};
   std::thread autoThread_;
   std::function<int32_t()> today_;
   std::function<uint32_t()> tick_;

@@ -1,6 +1,7 @@
 // One search on the lyrics server, as the online search needs it: connect, ask for one page, close.
 // The online search is written against this, so that it runs with the real server session or a fake.
 #pragma once
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,10 @@ struct OnlineAnswer {
 class IOnlineSearchClient {
  public:
   virtual ~IOnlineSearchClient() = default;
-  // Any thread; several searches may run at once. playerName goes into the client name.
+  // Any thread; several searches may run at once. playerName goes into the client name. A raised
+  // cancel flag ends a connection that waits (connect, send, receive) at once.
   virtual OnlineAnswer Search(std::u16string_view artist, std::u16string_view title, int page,
-                              std::u16string_view playerName) = 0;
+                              std::u16string_view playerName, const std::atomic<bool>* cancel = nullptr) = 0;
 };
 
 }  // namespace cz

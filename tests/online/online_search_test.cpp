@@ -1,13 +1,19 @@
 // The online search over a fake server: the cache records, the title order, the automatic search's
 // gates and notices, page by page searches, and a damaged cache.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include "online/day_number.h"
+#include "online/kz_search_client.h"
 #include "online/online_search.h"
 #include "online/search_work_obj.h"
 #include "platform/text.h"
@@ -110,7 +116,8 @@ class FakeClient : public IOnlineSearchClient {
   int lastPage = -1;
   bool hold = false;
 
-  OnlineAnswer Search(std::u16string_view, std::u16string_view, int page, std::u16string_view player) override {
+  OnlineAnswer Search(std::u16string_view, std::u16string_view, int page, std::u16string_view player,
+                      const std::atomic<bool>*) override {
     std::unique_lock lock(m_);
     ++searches;
     lastPage = page;
@@ -256,6 +263,46 @@ TEST_F(OnlineSearch, AutomaticSearchGatesAndNotices) {
   search.WaitAutoSearch();
   EXPECT_FALSE(search.AutoSearchBusy());
   EXPECT_EQ(client.searches, 3);
+}
+
+// A loopback port whose connections the kernel accepts and nobody ever answers.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      return;
+    port_ = ntohs(at.sin_port);
+  }
+  ~SilentServer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(OnlineSearch, ShutdownDuringAHungAutomaticSearchEndsAtOnceAndTellsNothing) {
+  SilentServer server;
+  ASSERT_GT(server.Port(), 0);
+  CKzSearchClient hung("127.0.0.1", server.Port());
+  FakeView seen;
+  auto owner = std::make_unique<COnlineSearch>(&hung, &seen);
+  ASSERT_TRUE(owner->AutoSearch(u"Artist", u"A hung search", u"Artist - A hung search"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // waiting for the answer by now
+  ASSERT_TRUE(owner->AutoSearchBusy());
+  const auto start = std::chrono::steady_clock::now();
+  owner.reset();  // the search's own time-out is 30 s
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_EQ(seen.notices.size(), 1u);  // the start only: no failure for a search the owner ended
+  EXPECT_EQ(seen.stored, 0);
 }
 
 TEST_F(OnlineSearch, AutomaticSearchFailuresAreNoticedAndNotStored) {
