@@ -3,7 +3,9 @@
 #include "platform/app_paths.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "runtime/log.h"
 #include "settings/profile.h"
+#include "skin/skin.h"
 
 namespace cz {
 namespace {
@@ -53,6 +55,32 @@ void SelectSkin(CSkinResMgr& resources, const SkinLocation& skin, std::span<cons
   resources.SetFolder(1, u"");
   const auto base = FindSkin(roots, kDefaultSkinName);
   resources.SetFolder(2, base ? base->folder : std::u16string());
+}
+
+namespace {
+
+// Loads one skin's window; on failure the resources' folders go back to what they were.
+Result LoadFrom(CSkin& window, CSkinResMgr& resources, std::span<const std::u16string> roots,
+                const std::optional<SkinLocation>& skin, std::u16string_view windowName) {
+  if (!skin) return kNotFound;
+  const std::u16string saved[3] = {resources.Folder(0), resources.Folder(1), resources.Folder(2)};
+  SelectSkin(resources, *skin, roots);
+  const Result r = window.LoadSkin(skin->file, windowName);
+  if (r != kOk) {
+    CZ_LOG_FAILURE(u"Open Skin File: %s FAILED!\n%s", skin->file, ResultText(r));
+    for (int i = 0; i < 3; ++i) resources.SetFolder(i, saved[i]);
+  }
+  return r;
+}
+
+}  // namespace
+
+Result ApplySkin(CSkin& window, CSkinResMgr& resources, std::span<const std::u16string> roots,
+                 std::u16string_view skinName, std::u16string_view windowName) {
+  const Result r = LoadFrom(window, resources, roots, FindSkin(roots, skinName), windowName);
+  if (r != kOk && window.Controls().empty() && !EqualsNoCase(skinName, kDefaultSkinName))
+    LoadFrom(window, resources, roots, FindSkin(roots, kDefaultSkinName), windowName);
+  return r;
 }
 
 }  // namespace cz

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/result.h"
 #include "skin/skin_res_mgr.h"
 
 namespace cz {
+
+class CSkin;
 
 inline constexpr char16_t kSkinFileName[] = u"cadenzo.xml";
 inline constexpr char16_t kDefaultSkinName[] = u"base";
@@ -32,5 +35,10 @@ std::vector<SkinLocation> ListSkins(std::span<const std::u16string> roots);
 std::optional<SkinLocation> FindSkin(std::span<const std::u16string> roots, std::u16string_view name);
 // Points the resources at the skin: its own folder first, the default skin's folder last.
 void SelectSkin(CSkinResMgr& resources, const SkinLocation& skin, std::span<const std::u16string> roots);
+// Builds the named skin's window into window. On failure the window keeps its skin and the
+// resources their folders (logged); a window left without controls gets the default skin's
+// window instead. The result is the named skin's (13 when there is no such skin).
+Result ApplySkin(CSkin& window, CSkinResMgr& resources, std::span<const std::u16string> roots,
+                 std::u16string_view skinName, std::u16string_view windowName);
 
 }  // namespace cz

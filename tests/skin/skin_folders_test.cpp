@@ -53,5 +53,26 @@ TEST_F(SkinWindowTest, ABitmapTheSkinLacksIsTakenFromTheDefaultSkin) {
   EXPECT_EQ(U8(problems[1].what), "missing or unreadable bitmap \"nowhere.bmp\" (Image)");
 }
 
+TEST_F(SkinWindowTest, ASkinThatCantBeAppliedLeavesTheCurrentOneOrTheDefaultSkin) {
+  TempDir root;
+  std::filesystem::copy(DataPath("skins/good"), root.File("base"));
+  std::filesystem::copy(DataPath("skins/good"), root.File("other"));
+  std::filesystem::copy(DataPath("skins/notxml"), root.File("bad"));
+  const std::vector<std::u16string> roots = {U16(root.path())};
+  // A fresh window: the bad skin gives way to the default skin.
+  EXPECT_EQ(ApplySkin(window, resources, roots, u"bad", u"Cadenzo"), kParseXmlFailed);
+  EXPECT_EQ(U8(window.SkinPath()), root.File("base/cadenzo.xml"));
+  EXPECT_EQ(ApplySkin(window, resources, roots, u"other", u"playlist"), kOk);
+  EXPECT_EQ(U8(resources.Folder(0)), root.File("other/"));
+  // Now a failure keeps the current skin and the folders its bitmaps come from.
+  EXPECT_EQ(ApplySkin(window, resources, roots, u"bad", u"Cadenzo"), kParseXmlFailed);
+  EXPECT_EQ(ApplySkin(window, resources, roots, u"missing", u"Cadenzo"), kNotFound);
+  EXPECT_EQ(ApplySkin(window, resources, roots, u"other", u"no window"), kNotFound);
+  EXPECT_EQ(U8(window.SkinPath()), root.File("other/cadenzo.xml"));
+  EXPECT_EQ(U8(window.WindowName()), "playlist");
+  EXPECT_EQ(U8(resources.Folder(0)), root.File("other/"));
+  EXPECT_EQ(U8(resources.Folder(2)), root.File("base/"));
+}
+
 }  // namespace
 }  // namespace cz::test
