@@ -1,4 +1,5 @@
 // cadenzo-lyricsd: serves a folder of lyrics files to the player's online search.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,13 @@ bool ParseCount(const char* text, long min, long max, long& out) {
   errno = 0;
   out = std::strtol(text, &end, 10);
   return errno == 0 && end && *end == 0 && end != text && out >= min && out <= max;
+}
+
+bool ParseRate(const char* text, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text, &end);
+  return errno == 0 && end && *end == 0 && end != text && out >= 0 && out <= 1e6;
 }
 
 }  // namespace
@@ -56,8 +64,7 @@ int main(int argc, char** argv) {
       options.queued = static_cast<size_t>(n);
     } else if (arg == "--page-size" && ok && ParseCount(value, 1, 1000, n)) {
       options.pageSize = static_cast<size_t>(n);
-    } else if (arg == "--rate" && ok && ParseCount(value, 0, 1000000, n)) {
-      options.searchesPerSecond = static_cast<double>(n);
+    } else if (arg == "--rate" && ok && ParseRate(value, options.searchesPerSecond)) {
     } else if (arg == "--burst" && ok && ParseCount(value, 1, 1000000, n)) {
       options.searchBurst = static_cast<double>(n);
     } else {

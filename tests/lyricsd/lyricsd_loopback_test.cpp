@@ -193,7 +193,7 @@ TEST(Lyricsd, PathEscapesAndBrokenRequestsAreRefusedAndTheServerStaysUp) {
 
 TEST(Lyricsd, SearchesAreLimitedPerAddress) {
   Collection c;
-  LyricsTestServer server = StartDaemon(c, {"--rate", "1", "--burst", "2"});
+  LyricsTestServer server = StartDaemon(c, {"--rate", "0.001", "--burst", "2"});  // no refill during the test
   ASSERT_TRUE(server.Started());
   const std::string search = "search 'blue sky' rain --no-cache --server 127.0.0.1:" + std::to_string(server.Port());
   std::string out;
