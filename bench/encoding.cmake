@@ -1,1 +1,2 @@
 cadenzo_bench(bench_encoding SOURCES encoding_bench.cpp DEPS cz_lyrics cz_bench_support)
+cadenzo_bench(bench_encoding_detect SOURCES encoding_detect_bench.cpp DEPS cz_lyrics cz_bench_support)

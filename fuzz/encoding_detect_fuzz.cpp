@@ -1,7 +1,7 @@
 // Lyrics bytes from anywhere: byte-order-mark detection, the UTF-8 rule and decoding in every
 // encoding row must take any bytes, and what they give must survive being written back.
 // Input: the first byte chooses the encoding row (low 5 bits, 20..31 are out of range = row 0) and
-// the system code page (high 3 bits); the rest is the file's content.
+// the system code page (high 3 bits; 0 leaves it to the locale and detection); the rest is the file's content.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,8 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static constexpr int kSystemCodePages[] = {1252, 936, 932, 949, 950, 1251, 874, kCodePageUtf8};
+  // 0: the locale's code page, with the detection of legacy pages on.
+  static constexpr int kSystemCodePages[] = {0, 936, 932, 949, 950, 1251, 874, kCodePageUtf8};
   SetSystemCodePage(kSystemCodePages[data[0] >> 5]);
   const int id = data[0] & 0x1F;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -41,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(d.textForm == kTextFormUtf8 && d.encodingId == kEncodingUtf8);
   } else {
     Check(d.textForm == kTextFormBytes);
-    Check(d.encodingId == id || (d.encodingId == kEncodingUtf8 && EncodingById(id).id == 0 && IsValidUtf8(bytes)));
+    const bool undeclared = EncodingById(id).id == 0;
+    Check(d.encodingId == id || (d.encodingId == kEncodingUtf8 && undeclared && IsValidUtf8(bytes)) ||
+          (undeclared && d.encodingId == EncodingIndexByCodePage(DetectLegacyCodePage(bytes))));
   }
   Check(d.text.size() <= bytes.size());
 

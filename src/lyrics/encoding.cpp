@@ -184,9 +184,17 @@ size_t DropNulsIn(std::basic_string_view<Ch>& text, std::basic_string<Ch>& stora
 size_t DropNuls(std::string_view& text, std::string& storage) { return DropNulsIn(text, storage); }
 size_t DropNuls(std::u16string_view& text, std::u16string& storage) { return DropNulsIn(text, storage); }
 
-int ResolveUndeclaredEncoding(std::string_view bytes, int id) {
-  if (EncodingById(id).id != kEncodingSystemDefault) return id;
-  return ContainsNonAscii(bytes) && IsValidUtf8(bytes) ? kEncodingUtf8 : id;
+int EncodingIndexByCodePage(int codePage) {
+  for (const EncodingRow& r : kTable)
+    if (r.codePage == codePage) return r.id;
+  return kEncodingSystemDefault;
+}
+
+int ResolveUndeclaredEncoding(std::string_view bytes, int id, LegacyPages pages) {
+  if (EncodingById(id).id != kEncodingSystemDefault || !ContainsNonAscii(bytes)) return id;
+  if (IsValidUtf8(bytes)) return kEncodingUtf8;
+  const int detected = DetectLegacyCodePage(bytes, pages);
+  return detected == 0 || detected == SystemCodePage() ? id : EncodingIndexByCodePage(detected);
 }
 
 DecodedFileText DecodeFileText(std::string_view bytes, int id) {

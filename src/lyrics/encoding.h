@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/codepage.h"  // LegacyPages
 #include "platform/files.h"  // ReadWholeFile, ReplaceFile
 #include "runtime/result.h"
 
@@ -113,13 +114,18 @@ bool IsPlainAscii(std::u16string_view text);
 size_t DropNuls(std::string_view& text, std::string& storage);
 size_t DropNuls(std::u16string_view& text, std::u16string& storage);
 
-// The Linux rule for text without a declared encoding (PORTING.md "Code pages"): text that would be
-// decoded with row 0 (id selects row 0: 0 or out of range; no mark, nothing named, nothing forced)
-// but is valid UTF-8 with at least one non-ASCII character is taken as UTF-8: the result is then
-// 15 (text form stays kTextFormBytes, so it is written back as UTF-8 without a mark). Otherwise id.
-// Readers call it with the id they would decode with, after the mark and the encoding header were
-// looked at.
-int ResolveUndeclaredEncoding(std::string_view bytes, int id);
+// The first row whose codePage is codePage (1252 gives row 11); 0 when none.
+int EncodingIndexByCodePage(int codePage);
+
+// The rule for text without a declared encoding: text that would be decoded with row 0 (id
+// selects row 0: 0 or out of range; no mark, nothing named, nothing forced) but is valid UTF-8
+// with at least one non-ASCII character is taken as UTF-8: the result is then 15 (text form stays
+// kTextFormBytes, so it is written back as UTF-8 without a mark). Else the row of the code page
+// DetectLegacyCodePage (bytes, pages) recognises, when that is not the system code page itself,
+// so that the text is also written back in it. Otherwise id. Readers call it with the id they
+// would decode with, after the mark and the encoding header were looked at, and with the same
+// bytes when they read and when they patch, so both decide alike.
+int ResolveUndeclaredEncoding(std::string_view bytes, int id, LegacyPages pages = LegacyPages::Any);
 
 // The whole content of a text file decoded: a mark decides (FF FE or FE FF: UTF-16, textForm 1,
 // id 14; EF BB BF: UTF-8, textForm 2, id 15), the mark itself not part of text; without a mark, id 14

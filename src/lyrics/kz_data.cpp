@@ -139,11 +139,12 @@ Result CKzData::OpenFile(std::u16string_view pathView, bool forceEncoding, int e
   return r;
 }
 
-Result CKzData::LoadText(std::string_view bytes, bool fileMode, bool isUtf16, bool forceEncoding, int encodingId) {
+Result CKzData::LoadText(std::string_view bytes, bool fileMode, bool isUtf16, bool forceEncoding, int encodingId,
+                         LegacyPages pages) {
   ClearLines();
   if (forceEncoding) SetEncodingId(encodingId);
   CLrcParser parser(*this);
-  const Result r = parser.ParseText(forceEncoding, bytes, fileMode, isUtf16);
+  const Result r = parser.ParseText(forceEncoding, bytes, fileMode, isUtf16, pages);
   if (r != kOk) return r;
   textForm_ = parser.GetTextForm();
   loadedFormat_ = format_ = parser.GetFormat();

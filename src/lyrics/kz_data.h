@@ -9,6 +9,7 @@
 
 #include "lyrics/lyrics_line.h"
 #include "lyrics/text_measurer.h"
+#include "platform/codepage.h"  // LegacyPages
 #include "runtime/result.h"
 
 namespace cz {
@@ -72,7 +73,9 @@ class CKzData {
   Result OpenFile(std::u16string_view path, bool forceEncoding, int encodingId);
   // LRC or plain text in memory: bytes (code page or UTF-8 with or without mark) or, with isUtf16,
   // UTF-16LE bytes. fileMode keeps untimed text as verbatim lines.
-  Result LoadText(std::string_view bytes, bool fileMode, bool isUtf16, bool forceEncoding, int encodingId);
+  // pages: which code pages unmarked, undeclared byte text may be recognised as (ResolveUndeclaredEncoding).
+  Result LoadText(std::string_view bytes, bool fileMode, bool isUtf16, bool forceEncoding, int encodingId,
+                  LegacyPages pages = LegacyPages::Any);
   Result Save();
   Result SaveAs(std::u16string_view path, int textForm);
   bool IsModified() const { return modifiedBits_ != 0 || offset_ != savedOffset_; }

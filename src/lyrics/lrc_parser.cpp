@@ -39,7 +39,7 @@ Result CLrcParser::Load(bool forceEncoding) {
   return ParseText(forceEncoding, bytes, true, false);
 }
 
-Result CLrcParser::ParseText(bool forced, std::string_view text, bool fileMode, bool isUtf16) {
+Result CLrcParser::ParseText(bool forced, std::string_view text, bool fileMode, bool isUtf16, LegacyPages pages) {
   const int forcedId = doc_.CodePageId();
   if (!forced) {
     CLyricsTagReader tags;
@@ -70,7 +70,7 @@ Result CLrcParser::ParseText(bool forced, std::string_view text, bool fileMode, 
     }
     nuls = DropNuls(bytes, bytesWithoutNuls);
     if (!forced && bom == kBomNone && doc_.CodePageId() == kEncodingSystemDefault)
-      doc_.SetCodePageId(ResolveUndeclaredEncoding(bytes, kEncodingSystemDefault));
+      doc_.SetCodePageId(ResolveUndeclaredEncoding(bytes, kEncodingSystemDefault, pages));
     if (IsDoubleByte(doc_.CodePageId())) {
       units = BytesToWide(bytes, doc_.CodePageId());
       useWideBuilder = true;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lyrics/lyrics_parser.h"
+#include "platform/codepage.h"  // LegacyPages
 
 namespace cz {
 
@@ -19,7 +20,9 @@ class CLrcParser : public CLyricsParser {
   // text: bytes in a code page or UTF-8 (a mark allowed), or with isUtf16 (or a UTF-16 mark, or
   // the forced "unicode" encoding) UTF-16 (little-endian unless the mark is FE FF). Zero bytes or
   // units are dropped (and logged), not taken as the end.
-  Result ParseText(bool forced, std::string_view text, bool fileMode, bool isUtf16);
+  // pages as in ResolveUndeclaredEncoding.
+  Result ParseText(bool forced, std::string_view text, bool fileMode, bool isUtf16,
+                   LegacyPages pages = LegacyPages::Any);
   void Serialize(std::u16string& out, bool withHeader) const;
 
  private:

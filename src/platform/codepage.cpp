@@ -122,6 +122,14 @@ int SystemCodePage() {
   return fromEnvironment;
 }
 
+bool SystemCodePageIsLocaleDefault() {
+  static const bool fromEnvironment = [] {
+    const char* env = std::getenv("CADENZO_CODEPAGE");
+    return env && *env && IsKnownCodePage(std::atoi(env));
+  }();
+  return g_codePageSetting.load() == 0 && !fromEnvironment;
+}
+
 void SetSystemCodePage(int codePage) { g_codePageSetting = IsKnownCodePage(codePage) ? codePage : 0; }
 
 const char* IcuConverterName(int codePage) {
@@ -303,7 +311,7 @@ std::string EncodeCodePage(int codePage, std::u16string_view text, bool* lossy) 
   return out;
 }
 
-DecodedText DecodeForeignText(std::string_view bytes) {
+DecodedText DecodeForeignText(std::string_view bytes, Legacy legacy) {
   DecodedText d;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     d.form = DecodedText::Form::Utf16Bom;
@@ -320,7 +328,7 @@ DecodedText DecodeForeignText(std::string_view bytes) {
     return d;
   }
   d.form = DecodedText::Form::CodePage;
-  d.codePage = SystemCodePage();
+  d.codePage = legacy == Legacy::Detect ? UndeclaredCodePage(bytes) : SystemCodePage();
   d.text = DecodeCodePage(d.codePage, bytes);
   return d;
 }

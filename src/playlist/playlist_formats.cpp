@@ -69,7 +69,7 @@ PlaylistKind PlaylistKindOf(std::u16string_view path) {
 
 std::vector<std::u16string> ParseM3u(std::string_view bytes) {
   // Lists are read whether or not they begin with "#EXTM3U": most players write plain lists.
-  const std::u16string text = DecodeForeignText(bytes).text;
+  const std::u16string text = DecodeForeignText(bytes, Legacy::Detect).text;
   std::vector<std::u16string> entries;
   size_t start = 0;
   while (start < text.size()) {
@@ -85,7 +85,7 @@ std::vector<std::u16string> ParseM3u(std::string_view bytes) {
 }
 
 std::vector<std::u16string> ParsePls(std::string_view bytes) {
-  const ini::Index index = ini::BuildIndex(DecodeForeignText(bytes).text);
+  const ini::Index index = ini::BuildIndex(DecodeForeignText(bytes, Legacy::Detect).text);
   const auto section = index.find(FoldCase(u"playlist"));
   if (section == index.end()) return {};
   // No more entries than the section has keys, whatever the count claims.

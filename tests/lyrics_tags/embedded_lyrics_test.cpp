@@ -5,6 +5,7 @@
 #include "lyrics/kz_data.h"
 #include "lyrics/tags/embedded_lyrics.h"
 #include "lyrics/tags/lyrics3v2.h"
+#include "platform/codepage.h"
 #include "platform/text.h"
 #include "song_files.h"
 
@@ -61,6 +62,61 @@ TEST(LoadSylt, DescriptionHeaderGivesTitleArtistAndEncoding) {
   EXPECT_EQ(back.description.rfind("encoding: gb2312\r\nArtist: Someone\r\nTitle: Song\r\n", 0), 0u) << back.description;
   ASSERT_EQ(back.entries.size(), 1u);
   EXPECT_EQ(back.entries[0].bytes, "\xB8\xE8");
+}
+
+// Lyrics fixtures made by iconv: NAME.lrc in a legacy encoding, NAME.txt its lines in UTF-8.
+std::vector<std::string> LegacyLines(const std::string& name, const char* ext) {
+  std::vector<std::string> lines;
+  const std::string bytes = test::ReadFileBytes(test::DataPath("encoding/legacy/" + name + ext));
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (ext == std::string(".lrc")) line.erase(0, line.find(']') + 1);  // the time stamp
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// ID3v2 says byte text is Latin-1: only a double-byte East Asian page recognised in it overrides
+// that; Cyrillic bytes stay what the format and the system code page make of them.
+TEST(EmbeddedByteText, OnlyAnEastAsianPageOverridesTheDeclaredLatin1) {
+  SetSystemCodePage(0);
+  if (!SystemCodePageIsLocaleDefault()) GTEST_SKIP() << "the system code page is set: no detection";
+  struct Case {
+    const char* name;
+    bool sylt;
+    int row;
+  };
+  const Case cases[] = {
+      {"zh-gbk", false, 4}, {"ja-sjis", true, 9}, {"zh-big5", true, 5}, {"ru-1251", false, 0}, {"pl-1250", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> bytes = LegacyLines(c.name, ".lrc");
+    const std::vector<std::string> utf8 = LegacyLines(c.name, ".txt");
+    CKzData doc;
+    if (c.sylt) {
+      SyltRecord r = Record({}, true);
+      r.description = "Title: " + bytes[1] + "\r\n";
+      for (size_t i = 0; i < bytes.size(); ++i) r.entries.push_back({static_cast<uint32_t>(1000 * i), false, bytes[i], {}});
+      ASSERT_EQ(LoadSylt(doc, r, false, 0), kOk);
+    } else {
+      UsltRecord r;
+      for (const std::string& line : bytes) r.text += line + "\r\n";
+      ASSERT_EQ(LoadUslt(doc, r, false, 0), kOk);
+    }
+    const int systemRow = EncodingIndexByCodePage(SystemCodePage());
+    if (c.row != 0 && c.row == systemRow) continue;  // this locale reads it anyway
+    EXPECT_EQ(doc.CodePageId(), c.row);
+    ASSERT_EQ(doc.GetLineCount(), static_cast<int>(utf8.size()));
+    for (size_t i = 0; i < utf8.size(); ++i)
+      EXPECT_EQ(doc.GetLine(static_cast<int>(i))->JoinedText(),
+                c.row != 0 ? U16(utf8[i]) : DecodeCodePage(0, bytes[i]));
+    if (c.sylt && c.row != 0) EXPECT_EQ(doc.Title(), U16(utf8[1]));
+  }
 }
 
 TEST(SongAddress, LoadAndSaveThroughTheDocument) {

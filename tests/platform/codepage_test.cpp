@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "test_support.h"
 
 namespace cz {
 namespace {
@@ -51,12 +52,41 @@ TEST(CodePage, ForeignTextIsDecodedByMarkThenUtf8ThenSystemCodePage) {
       {std::string("\xFE\xFF\x00" "a", 4), DecodedText::Form::CodePage, std::u16string(u"\u044E\u044F\u0000a", 4)},  // big-endian has no mark here
   };
   for (const auto& c : cases) {
-    const DecodedText d = DecodeForeignText(c.bytes);
+    const DecodedText d = DecodeForeignText(c.bytes, Legacy::Detect);
     EXPECT_EQ(d.form, c.form);
     EXPECT_EQ(d.text, c.text);
     EXPECT_EQ(EncodeInForm(d.text, d.form, d.codePage), c.bytes);
   }
   SetSystemCodePage(0);
+}
+
+TEST(CodePage, LegacyPagesAreRecognisedOnlyWhereAskedAndNotWhenTheUserNamedOne) {
+  SetSystemCodePage(0);
+  if (!SystemCodePageIsLocaleDefault()) GTEST_SKIP() << "CADENZO_CODEPAGE is set: no detection";
+  const std::string gbk = test::ReadFileBytes(test::DataPath("encoding/legacy/zh-gbk.lrc"));
+  const std::u16string text = U16(test::ReadFileBytes(test::DataPath("encoding/legacy/zh-gbk.txt")));
+  EXPECT_EQ(DetectLegacyCodePage(gbk), 936);
+  EXPECT_EQ(DetectLegacyCodePage(gbk, LegacyPages::DoubleByteOnly), 936);
+  const std::string cp1251 = test::ReadFileBytes(test::DataPath("encoding/legacy/ru-1251.lrc"));
+  EXPECT_EQ(DetectLegacyCodePage(cp1251), 1251);
+  EXPECT_EQ(DetectLegacyCodePage(cp1251, LegacyPages::DoubleByteOnly), 0);
+  EXPECT_EQ(DetectLegacyCodePage("plain ASCII [00:01.00]"), 0);
+  // An answer the bytes don't bear out is no answer: a lead byte cut off at the end.
+  EXPECT_EQ(DetectLegacyCodePage(gbk + "\x81"), 0);
+
+  DecodedText d = DecodeForeignText(gbk, Legacy::Detect);
+  EXPECT_EQ(d.form, DecodedText::Form::CodePage);
+  EXPECT_EQ(d.codePage, 936);
+  EXPECT_NE(d.text.find(text.substr(0, text.find(u'\n'))), std::u16string::npos);
+  EXPECT_EQ(EncodeInForm(d.text, d.form, d.codePage), gbk);
+  EXPECT_EQ(DecodeForeignText(gbk, Legacy::SystemCodePage).codePage, SystemCodePage());
+
+  SetSystemCodePage(1252);
+  EXPECT_FALSE(SystemCodePageIsLocaleDefault());
+  EXPECT_EQ(DetectLegacyCodePage(gbk), 0);
+  EXPECT_EQ(DecodeForeignText(gbk, Legacy::Detect).codePage, 1252);
+  SetSystemCodePage(0);
+  EXPECT_TRUE(SystemCodePageIsLocaleDefault());
 }
 
 TEST(CodePage, Cp932FollowsWindowsWhereIbm943Differs) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "platform/app_paths.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "playlist/playlist_files.h"
@@ -57,6 +58,18 @@ TEST(PlaylistFiles, FixturesLoadTheirEntriesMappedToThisSystem) {
     for (std::string e : c.entries) want.push_back(e[0] == '@' ? dir + e.substr(1) : e);
     EXPECT_EQ(Paths(*list), want);
   }
+}
+
+// gbk.m3u: four lines of tests/data/encoding/legacy/zh-gbk.txt with ".mp3", made by iconv -t GBK.
+TEST(PlaylistFiles, UnmarkedLegacyNamesAreRecognised) {
+  if (!SystemCodePageIsLocaleDefault()) GTEST_SKIP() << "the system code page is set: no detection";
+  Ref<engine::IVAradov> eng = engine::VAradovInstance();
+  Ref<engine::IPlaylist> list = eng->NewPlaylist();
+  const std::string dir = DataPath("playlist") + "/";
+  ASSERT_TRUE(ReadPlaylistFile(*eng, *list, U16(dir + "gbk.m3u")));
+  const std::vector<std::string> want = {dir + "春风吹过小河边.mp3", dir + "我在窗前等你回来.mp3",
+                                         dir + "月亮挂在山的那一边.mp3", dir + "星星陪着我唱歌.mp3"};
+  EXPECT_EQ(Paths(*list), want);
 }
 
 TEST(PlaylistFiles, UnknownEndingAndMissingFileAddNothing) {

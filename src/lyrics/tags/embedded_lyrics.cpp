@@ -19,8 +19,15 @@ std::string StripBom(std::string s) {
   return s;
 }
 
-// Title, artist, album, author and the encoding name written in a description.
+// Title, artist, album, author and the encoding name written in a description. Without a name
+// there, byte text is decoded in the encoding the frame's whole text was found to be in.
 void ReadDescriptionHeader(CKzData& doc, std::string_view raw, bool isUtf16, bool forced, int encodingId) {
+  CLyricsTagReader named;
+  if (!forced) named.ReadEncoding(raw, isUtf16);
+  if (!forced && !isUtf16 && named.encodingName.empty() && doc.CodePageId() != kEncodingSystemDefault) {
+    forced = true;
+    encodingId = doc.CodePageId();
+  }
   std::u16string title, artist, album, author;
   CLyricsTagReader reader;
   reader.title = &title;
@@ -32,11 +39,13 @@ void ReadDescriptionHeader(CKzData& doc, std::string_view raw, bool isUtf16, boo
   doc.SetArtist(artist);
   doc.SetAlbum(album);
   doc.SetAuthor(author);
-  if (forced) return;
-  CLyricsTagReader named;
-  named.ReadEncoding(raw, isUtf16);
   if (!named.encodingName.empty()) doc.SetEncodingName(named.encodingName);
 }
+
+// ID3v2 declares its byte text Latin-1, which taggers write and which decodes as the system
+// code page does on Western systems; only a double-byte East Asian page recognised in the text
+// outweighs that declaration (a single-byte answer over a few lines is too weak for it).
+constexpr LegacyPages kId3v2BytePages = LegacyPages::DoubleByteOnly;
 
 // Byte text: the forced encoding, else the one the text itself shows (valid UTF-8 is UTF-8).
 void ChooseByteEncoding(CKzData& doc, const std::string& allText, bool forced, int encodingId) {
@@ -44,7 +53,7 @@ void ChooseByteEncoding(CKzData& doc, const std::string& allText, bool forced, i
   if (forced)
     doc.SetEncodingId(encodingId);
   else
-    doc.SetCodePageId(ResolveUndeclaredEncoding(allText, kEncodingSystemDefault));
+    doc.SetCodePageId(ResolveUndeclaredEncoding(allText, kEncodingSystemDefault, kId3v2BytePages));
 }
 
 std::u16string LanguageText(const std::string& language) { return BytesToWide(language, kEncodingSystemDefault); }
@@ -145,7 +154,7 @@ Result LoadUslt(CKzData& doc, const UsltRecord& rec, bool forced, int encodingId
     doc.SetCodePageId(kEncodingSystemDefault);
     doc.Info().description = rec.descriptionW;
   } else {
-    r = doc.LoadText(rec.text, false, false, forced, encodingId);
+    r = doc.LoadText(rec.text, false, false, forced, encodingId, kId3v2BytePages);
     doc.SetTextForm(kTextFormBytes);
     doc.Info().description = BytesToWide(rec.description, doc.CodePageId());
   }

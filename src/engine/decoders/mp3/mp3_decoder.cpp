@@ -150,7 +150,8 @@ class CMDLibmad final : public CCompressedDecoder {
       return;
     CID3v1 tag;
     if (!tag.Parse(bytes)) return;
-    const int codePage = SystemCodePage();
+    // The fields together give the detection what little text the tag has.
+    const int codePage = UndeclaredCodePage(tag.title + '\n' + tag.artist + '\n' + tag.album + '\n' + tag.comment);
     StoreText(media, info::kTitle, DecodeCodePage(codePage, tag.title), true);
     StoreText(media, info::kArtist, DecodeCodePage(codePage, tag.artist), true);
     StoreText(media, info::kAlbum, DecodeCodePage(codePage, tag.album), true);
