@@ -156,9 +156,10 @@ bool ReadWholeFileQuiet(std::u16string_view path, std::string& out, uint64_t lim
 // a mark. *lossy as in WideToBytes (only code-page bytes can lose characters).
 std::string EncodeText(std::u16string_view text, int textForm, int id, bool* lossy = nullptr);
 
-// Write through the platform's atomic ReplaceFile (temporary file, flush, rename): kOk, or the
-// failure code (kOpenFileFailed when the file cannot be created, kWriteFileFailed when the bytes
-// could not all be written); the old file is then left whole.
+// Write through the platform's atomic ReplaceFile (temporary file, flush, rename): kOk, or
+// kLastErrorText saying which file and why (its text begins "Open file FAILED." when the file
+// cannot be created, "Write file FAILED." when the bytes could not all be written); the old file
+// is then left whole.
 Result WriteBytesFile(std::u16string_view path, std::string_view bytes);
 // EncodeText (text, textForm, id) written with WriteBytesFile. An empty text in kTextFormUtf16
 // writes exactly FF FE.

@@ -259,9 +259,9 @@ void PatchHeader(std::string& buffer, bool isUtf16, const LyricsHeaderPatch& pat
 
 Result PatchFile(std::u16string_view path, const LyricsHeaderPatch& patch, bool lrc) {
   std::string buffer;
-  if (!ReadWholeFileQuiet(path, buffer)) return kFailed;
+  if (const Result r = ReadWholeFile(path, buffer, kMaxTextFileSize); r != kOk) return r;
   PatchHeader(buffer, false, patch, lrc);
-  return WriteBytesFile(path, buffer) == kOk ? kOk : kFailed;
+  return WriteBytesFile(path, buffer);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void AppendFileOrderLines(std::u16string& out, const CKzData& doc,
 }
 
 Result SaveLyricsText(std::u16string_view path, std::u16string_view text, int textForm, const CKzData& doc) {
-  return WriteTextFile(path, text, textForm, doc.CodePageId()) == kOk ? kOk : kWriteFileFailed;
+  return WriteTextFile(path, text, textForm, doc.CodePageId());
 }
 
 }  // namespace cz

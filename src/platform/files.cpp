@@ -139,7 +139,8 @@ Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mod
 
 namespace {
 
-// Copies length bytes from offset of in to the end of out, in the kernel where it can.
+// Copies length bytes from offset of in to the end of out, in the kernel where it can. On failure
+// errno says why.
 bool CopyRange(int in, uint64_t offset, uint64_t length, int out) {
   off_t from = static_cast<off_t>(offset);
   while (length > 0) {
@@ -149,12 +150,16 @@ bool CopyRange(int in, uint64_t offset, uint64_t length, int out) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0) return false;  // the file is shorter than the range
+    if (n == 0) {  // the file is shorter than the range: it changed under us
+      errno = ESTALE;
+      return false;
+    }
     if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return false;
     std::string buffer(std::min<uint64_t>(length, 1u << 20), '\0');
     while (length > 0) {
       const ssize_t r = ::pread(in, buffer.data(), std::min<uint64_t>(length, buffer.size()), from);
       if (r < 0 && errno == EINTR) continue;
+      if (r == 0) errno = ESTALE;
       if (r <= 0 || !WriteAll(out, std::string_view(buffer.data(), static_cast<size_t>(r)))) return false;
       from += r;
       length -= static_cast<uint64_t>(r);
@@ -177,6 +182,14 @@ Result Refused(std::u16string_view path, std::u16string_view reason) {
   return kLastErrorText;
 }
 
+// A replacement that could not be made, in the words of its code ("Write file FAILED.") with the
+// file and the system's reason: a full disk and a read-only folder read differently.
+Result ReplaceFailed(Result code, std::u16string_view path, std::u16string_view step, int err) {
+  SetLastErrorText(ResultText(code) + u" " + std::u16string(path) + u": " + std::u16string(step) +
+                   U16(std::strerror(err)) + u"; the file was left as it was.");
+  return kLastErrorText;
+}
+
 // Renaming over a file only needs the folder's permission; changing the file is the user's right
 // only when they could write it in place. Root passes every access check, so for root a file
 // without any write bit counts as one not to be changed.
@@ -195,14 +208,14 @@ Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> p
   struct stat link {};
   if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     char resolved[PATH_MAX];
-    if (!::realpath(target.c_str(), resolved)) return kOpenFileFailed;
+    if (!::realpath(target.c_str(), resolved)) return ReplaceFailed(kOpenFileFailed, path, u"its link leads nowhere: ", errno);
     target = resolved;
   }
   constexpr std::u16string_view kChanged = u"the file changed since it was read";
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) {
-    if (!S_ISREG(st.st_mode)) return kOpenFileFailed;
+    if (!S_ISREG(st.st_mode)) return Refused(path, NotRegularReason(st.st_mode));
     if (const std::u16string why = WhyNotWritable(target, st); !why.empty()) return Refused(path, why);
     mode = st.st_mode & 07777;
   }
@@ -210,14 +223,14 @@ Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> p
   bool needSource = false;
   for (const auto& p : pieces) needSource |= p.sourceLength > 0;
   Fd source(needSource ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1);
-  if (needSource && source.get() < 0) return kOpenFileFailed;
+  if (needSource && source.get() < 0) return ReplaceFailed(kOpenFileFailed, path, u"", errno);
   if (readAs && needSource) {
     struct stat copied {};
     if (::fstat(source.get(), &copied) != 0 || !(StampOfStat(copied) == *readAs)) return Refused(path, kChanged);
   }
   const std::string temp = TempNameBeside(target);
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-  if (fd.get() < 0) return kOpenFileFailed;
+  if (fd.get() < 0) return ReplaceFailed(kOpenFileFailed, path, u"no new file can be made in its folder: ", errno);
   // The new file keeps the old one's owner and group where the user may give them (root; a group
   // the user is in); otherwise it is the user's. Changing owners clears set-id bits, so the mode
   // comes after, and it keeps the old mode even where the umask would narrow it.
@@ -229,8 +242,9 @@ Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> p
                             : WriteAll(fd.get(), p.bytes);
   }
   if (!ok || ::fsync(fd.get()) != 0) {
+    const int err = errno;
     ::unlink(temp.c_str());
-    return kWriteFileFailed;
+    return ReplaceFailed(kWriteFileFailed, path, u"", err);
   }
   if (readAs) {
     struct stat now {};
@@ -240,8 +254,9 @@ Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> p
     }
   }
   if (::close(fd.release()) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
     ::unlink(temp.c_str());
-    return kWriteFileFailed;
+    return ReplaceFailed(kWriteFileFailed, path, u"", err);
   }
   // Make the rename itself durable.
   const std::string folder = target.rfind('/') == std::string::npos ? "." : target.substr(0, target.rfind('/') + 1);
@@ -263,7 +278,7 @@ Result FileReplaceLock::Lock(std::u16string_view path) {
     if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? kFileNotExist : failed(std::strerror(errno));
     struct stat locked {};
     if (::fstat(fd.get(), &locked) != 0) return failed(std::strerror(errno));
-    if (!S_ISREG(locked.st_mode)) return failed("not a regular file");
+    if (!S_ISREG(locked.st_mode)) return PathError(path, NotRegularReason(locked.st_mode));
     while (::flock(fd.get(), LOCK_EX) != 0)
       if (errno != EINTR) return failed(std::strerror(errno));
     // The writer before may have renamed a new file over the one locked here: lock that one.

@@ -20,6 +20,9 @@ Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit 
 // mode (before the umask); an existing one keeps its mode, and its owner and group where the user
 // may set them. An existing file the user could not write in place (mode 0444, another user's
 // file; for root, a file without any write bit) is refused with kLastErrorText ("path: reason").
+// Every other failure is kLastErrorText too: "Write file FAILED." (or "Open file FAILED." when
+// no new file could be made beside it), the path and the system's reason (a full disk, a read-only
+// folder...).
 Result ReplaceFile(std::u16string_view path, std::string_view data, unsigned mode = 0644);
 
 // One piece of a replacement: bytes from memory, or (sourceLength > 0) a range of the file being

@@ -332,8 +332,12 @@ TEST(TextFiles, WritingReplacesAtomicallyAndKeepsTheMode) {
   struct stat st {};
   stat(file.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(WriteBytesFile(U16(dir.File("no/such/folder/a.lrc")), "x"), kOpenFileFailed);
-  EXPECT_EQ(WriteTextFile(U16(dir.path()), u"x", kTextFormUtf8, 0), kOpenFileFailed);  // a folder
+  EXPECT_EQ(WriteBytesFile(U16(dir.File("no/such/folder/a.lrc")), "x"), kLastErrorText);
+  EXPECT_EQ(U8(LastErrorText()), "Open file FAILED. " + dir.File("no/such/folder/a.lrc") +
+                                      ": no new file can be made in its folder: No such file or directory; the file was "
+                                      "left as it was.");
+  EXPECT_EQ(WriteTextFile(U16(dir.path()), u"x", kTextFormUtf8, 0), kLastErrorText);  // a folder
+  EXPECT_EQ(U8(LastErrorText()), dir.path() + ": is a folder, not a file; nothing was written.");
   EXPECT_EQ(test::ReadFileBytes(file), "\xEF\xBB\xBFnew");
 }
 

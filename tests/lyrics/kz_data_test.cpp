@@ -82,7 +82,10 @@ TEST(KzDataSave, SaveAsChoosesTheWriterByExtension) {
   EXPECT_EQ(ReadFileBytes(dir.File("OUT.LRC")), "\xEF\xBB\xBF[00:05.00]Hi\r\n");
   EXPECT_EQ(doc.GetLyricsPath(), P(dir.File("OUT.LRC")));
   EXPECT_EQ(doc.TextForm(), 2);
-  EXPECT_EQ(doc.SaveAs(P(dir.File("no/such/folder/x.lrc")), 0), kWriteFileFailed);
+  EXPECT_EQ(doc.SaveAs(P(dir.File("no/such/folder/x.lrc")), 0), kLastErrorText);
+  EXPECT_NE(LastErrorText().find(P(dir.File("no/such/folder/x.lrc")) + u": no new file can be made in its folder: No such"),
+            std::u16string::npos)
+      << U8(LastErrorText());
 }
 
 TEST(KzDataSave, OffsetChangeRewritesOnlyTheOffsetTag) {

@@ -208,7 +208,8 @@ TEST(Id3v2Read, OpenResults) {
       {"late.mp3", audio + Tag(3, 0, std::string(10, '\0')), kNoId3v2Tag},
       {"version5.mp3", Tag(5, 0, std::string(10, '\0')) + audio, kUnsupportedId3v2Version},
       {"past_end.mp3", Tag(3, 0, "TIT2" + Be(500, 4) + std::string(2, '\0') + "abc") + audio, kInvalidId3v2Frame},
-      {"short.mp3", Tag(3, 0, std::string(100, '\0')).substr(0, 50), kReadFileFailed},
+      // "Read file FAILED." with the sizes (tag_file_failures_test).
+      {"short.mp3", Tag(3, 0, std::string(100, '\0')).substr(0, 50), kLastErrorText},
       {"CAPITALS.MP3", Tag(3, 0, FrameV3("TIT2", std::string("\0x", 2))) + audio, kOk},
       {"song.wma", Tag(3, 0, std::string(10, '\0')) + audio, kFileNotSupported},
   };

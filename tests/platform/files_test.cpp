@@ -1,8 +1,13 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include "platform/text.h"
 #include "test_support.h"
@@ -137,6 +142,48 @@ TEST(Files, ReplaceFileFailsWholeWhenTheFolderIsNotWritable) {
   EXPECT_NE(ReplaceFile(U16(path), "new"), kOk);
   chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(test::ReadFileBytes(path), "old");
+}
+
+// A full disk, shown by the file size limit (which binds root too): the write fails with the
+// system's reason and the path, and the old file stays whole. Run in a child, whose limit it is.
+TEST(Files, AFailedReplacementSaysWhichFileAndWhy) {
+  TempDir dir;
+  const std::string path = dir.File("song.lrc");
+  test::WriteFileBytes(path, "old");
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const Result r = ReplaceFile(U16(path), std::string(10000, 'x'));
+    const std::string text = std::to_string(r) + " " + U8(LastErrorText());
+    static_cast<void>(write(pipeFds[1], text.data(), text.size()));
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(said, std::to_string(kLastErrorText) + " Write file FAILED. " + path + ": " + std::strerror(EFBIG) +
+                      "; the file was left as it was.");
+  EXPECT_EQ(test::ReadFileBytes(path), "old");
+  EXPECT_EQ(ListFolder(U16(dir.path())).size(), 1u) << "the temporary file is removed";
+}
+
+TEST(Files, AReplacementInAReadOnlyFolderSaysSo) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write in any folder: nothing to show";
+  TempDir dir;
+  const std::string path = dir.File("a.txt");
+  chmod(dir.path().c_str(), 0500);
+  EXPECT_EQ(ReplaceFile(U16(path), "new"), kLastErrorText);
+  chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(U8(LastErrorText()), "Open file FAILED. " + path + ": no new file can be made in its folder: " +
+                                     std::strerror(EACCES) + "; the file was left as it was.");
 }
 
 TEST(Files, ReplaceFileRefusesWhatTheUserCouldNotChangeInPlace) {

@@ -64,10 +64,8 @@ void LoadAssociationFile(AssociationMap& out) {
 Result SaveAssociationFile(const AssociationMap& map) {
   const std::u16string path = FilePath();
   const Result r = ReplaceFile(path, SerializeAssociations(map));
-  if (r == kOpenFileFailed)
-    CZ_LOG_FAILURE(u"Open Lyrics association File: %s FAILED! OP: wb", path);
-  else if (r != kOk)
-    CZ_LOG_FAILURE(u"Write Lyrics association File: %s FAILED! OP: write", path);
+  if (r != kOk)
+    CZ_LOG_FAILURE(u"Write Lyrics association File: %s FAILED! OP: write (%s)", path, ResultText(r));
   return r;
 }
 

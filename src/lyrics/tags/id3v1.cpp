@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace cz {
@@ -40,11 +41,12 @@ bool CID3v1::Parse(std::string_view t) {
 }
 
 bool CID3v1::Read(std::u16string_view path) {
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  Result why = kOk;
+  const int fd = OpenRegularFile(path, why);
   if (fd < 0) return false;
   struct stat st {};
   std::string last(kId3v1Size, '\0');
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(kId3v1Size) &&
+  const bool ok = ::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(kId3v1Size) &&
                   ::pread(fd, last.data(), kId3v1Size, st.st_size - static_cast<off_t>(kId3v1Size)) ==
                       static_cast<ssize_t>(kId3v1Size);
   ::close(fd);

@@ -173,12 +173,13 @@ Result CID3v2::Open(std::u16string_view path, bool writable, bool createIfMissin
       if (r == kFileNotExist) SetLastErrorText(std::u16string(path) + u": " + U16(std::strerror(ENOENT)));
       return kLastErrorText;
     }
-  Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  Result why = kOk;
+  Fd fd(OpenRegularFile(path, why));
+  if (why == kFileNotExist) SetLastErrorText(std::u16string(path) + u": " + U16(std::strerror(ENOENT)));
+  if (fd.get() < 0) return kLastErrorText;
   struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      (writable && ::access(native.c_str(), W_OK) != 0)) {
-    const char* reason = fd.get() >= 0 && !S_ISREG(st.st_mode) ? "not a regular file" : std::strerror(errno);
-    SetLastErrorText(std::u16string(path) + u": " + U16(reason));
+  if (::fstat(fd.get(), &st) != 0 || (writable && ::access(native.c_str(), W_OK) != 0)) {
+    SetLastErrorText(std::u16string(path) + u": " + U16(std::strerror(errno)));
     return kLastErrorText;
   }
   path_ = path;
@@ -201,7 +202,13 @@ Result CID3v2::Open(std::u16string_view path, bool writable, bool createIfMissin
   if (h[3] < 2 || h[3] > 4) return kUnsupportedId3v2Version;
   const uint64_t total = 10 + uint64_t{ReadSynchsafe(h + 6)} + ((h[5] & kFlagFooter) && h[3] == 4 ? 10 : 0);
   // A size that runs past the file is known without reading (or allocating) it.
-  if (tagOffset_ + total > static_cast<uint64_t>(st.st_size)) return kReadFileFailed;
+  if (tagOffset_ + total > static_cast<uint64_t>(st.st_size)) {
+    SetLastErrorText(ResultText(kReadFileFailed) + u" " + std::u16string(path) + u": its ID3v2 tag at byte " +
+                     IntToText(static_cast<int64_t>(tagOffset_)) + u" gives a size of " +
+                     IntToText(static_cast<int64_t>(total)) + u" bytes, past the end of the file (" +
+                     IntToText(st.st_size) + u" bytes).");
+    return kLastErrorText;
+  }
   std::string tag(total, '\0');
   if (ReadAt(fd.get(), tag.data(), tag.size(), tagOffset_) != static_cast<ssize_t>(total)) return kReadFileFailed;
   return ParseTag(tag);

@@ -33,11 +33,11 @@ bool ParseDigits(std::string_view s, uint64_t& value) {
 
 // The file's last bytes: as many as a tag can span; stamp: the file they came from.
 Result ReadTail(std::u16string_view path, std::string& tail, uint64_t& fileSize, FileStamp* stamp = nullptr) {
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kOpenFileFailed;
-  struct stat st {};
   Result r = kOk;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int fd = OpenRegularFile(path, r);
+  if (fd < 0) return r;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
     r = kOpenFileFailed;
   } else {
     if (stamp) *stamp = StampOfOpenFile(fd);
