@@ -12,6 +12,11 @@
 #include "lyricsd/lyricsd_server.h"
 #include "test_support.h"
 
+// Debian's cpp-httplib is a shared library built without the thread checker: its inline atomics
+// are invisible to it, so what it copies and compares through intercepted calls would be reported
+// as races. Our own code stays checked.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
+
 namespace cz {
 namespace {
 
