@@ -10,7 +10,7 @@
 
 #include "bench_main.h"
 #include "download/download_mgr.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_server.h"
 
 namespace {

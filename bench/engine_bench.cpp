@@ -10,7 +10,7 @@
 
 #include "bench_main.h"
 #include "engine/core/engine.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace {
 

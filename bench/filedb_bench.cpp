@@ -11,7 +11,7 @@
 
 #include "bench_main.h"
 #include "filedb/str_db.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace {
 

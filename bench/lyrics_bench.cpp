@@ -9,7 +9,7 @@
 
 #include "bench_main.h"
 #include "lyrics/kz_data.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace {
 

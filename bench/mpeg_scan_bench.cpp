@@ -11,7 +11,7 @@
 #include "bench_main.h"
 #include "engine/decoders/mp3/mpeg_scan.h"
 #include "engine/input/media_input.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace {
 

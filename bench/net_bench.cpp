@@ -9,7 +9,7 @@
 #include "bench_main.h"
 #include "lyricsserver/kz_client_session.h"
 #include "net/http_client.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_server.h"
 
 namespace {

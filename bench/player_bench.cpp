@@ -8,7 +8,7 @@
 
 #include "bench_main.h"
 #include "engine/core/engine.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "player/player.h"
 #include "playlist/playlist_files.h"
 

@@ -11,7 +11,7 @@
 #include "bench_main.h"
 #include "platform/app_paths.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/profile.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "bench_main.h"
 #include "platform/qt/qt_graphics.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "skin/skin.h"
 #include "skin/skin_folders.h"
 #include "xml/simple_xml.h"

@@ -14,7 +14,7 @@
 #include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "lyrics/tags/embedded_lyrics.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace {
 

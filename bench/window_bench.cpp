@@ -10,7 +10,7 @@
 
 #include "bench_main.h"
 #include "platform/qt/qt_graphics.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "skin/skin_image.h"
 #include "skin/skin_res_mgr.h"
 

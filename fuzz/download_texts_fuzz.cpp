@@ -9,7 +9,7 @@
 #include "download/download_task.h"
 #include "download/html_to_text.h"
 #include "download/url_history.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 using namespace cz;
 

@@ -8,7 +8,7 @@
 
 #include "lyrics/encoding.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 using namespace cz;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "filedb/str_db.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 using namespace cz;
 

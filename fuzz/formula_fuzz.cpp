@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "skin/formula.h"
 
 using namespace cz;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/ini_text.h"
 
 using namespace cz;

@@ -6,8 +6,8 @@
 
 #include "lang/language_file.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
-#include "runtime/format.h"
+#include "base/text.h"
+#include "base/format.h"
 #include "settings/ini_text.h"
 
 using namespace cz;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lyrics/tags/id3v1.h"
+#include "tags/id3v1.h"
 #include "lyrics/tags/lyrics3v2.h"
 
 using namespace cz;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "online/online_search.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 using namespace cz;
 

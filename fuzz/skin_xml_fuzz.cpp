@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/window/recording_graphics.h"
 #include "runtime/log.h"
 #include "skin/skin.h"

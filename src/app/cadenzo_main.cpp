@@ -1,7 +1,7 @@
 #include "app/cadenzo_main.h"
 
 #include "lyrics/tags/embedded_lyrics.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -5,7 +5,7 @@
 #include "cli/verbs.h"
 #include "online/cache_cli.h"
 #include "online/day_number.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/core/playback_watcher.h"
 #include "engine/engine_result.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

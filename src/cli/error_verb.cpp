@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "cli/verbs.h"
-#include "platform/text.h"
-#include "runtime/result.h"
+#include "base/text.h"
+#include "base/result.h"
 
 namespace cz::cli {
 namespace {

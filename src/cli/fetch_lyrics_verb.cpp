@@ -6,9 +6,9 @@
 #include "cli/online_lyrics_cli.h"
 #include "cli/verbs.h"
 #include "lyrics/kz_data.h"
-#include "lyrics/tags/song_name.h"
+#include "tags/song_name.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

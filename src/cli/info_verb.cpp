@@ -6,7 +6,7 @@
 #include "cli/verbs.h"
 #include "engine/core/engine.h"
 #include "engine/engine_result.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include "cli/verbs.h"
 #include "lang/language_tool.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

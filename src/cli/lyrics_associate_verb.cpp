@@ -3,7 +3,7 @@
 #include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "cli/lyrics_cli.h"
 #include "cli/verbs.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "lyrics/encoding.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include "cli/lyrics_cli.h"
 #include "cli/song_lyrics_cli.h"
 #include "cli/verbs.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

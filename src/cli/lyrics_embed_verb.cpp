@@ -3,7 +3,7 @@
 #include "cli/verbs.h"
 #include "lyrics/tags/embedded_lyrics.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include "cli/verbs.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

@@ -1,7 +1,7 @@
 // cadenzo-cli lyrics set-offset: changes a lyrics file's offset in place.
 #include "cli/lyrics_cli.h"
 #include "cli/verbs.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

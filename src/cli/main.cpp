@@ -4,7 +4,7 @@
 
 #include "cli/verbs.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/settings_keys.h"
 
 namespace cz::cli {

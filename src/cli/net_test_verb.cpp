@@ -5,7 +5,7 @@
 #include "cli/online_lyrics_cli.h"
 #include "cli/verbs.h"
 #include "online/net_diagnostics.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

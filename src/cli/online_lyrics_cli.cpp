@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 

@@ -14,7 +14,7 @@
 #include "cli/verbs.h"
 #include "engine/engine_result.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "player/player.h"
 #include "playlist/playlist_formats.h"
 

@@ -9,7 +9,7 @@
 #include "online/cache_cli.h"
 #include "online/day_number.h"
 #include "online/kz_search_client.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "cli/verbs.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "skin/picture_probe.h"
 #include "skin/skin.h"
 #include "skin/skin_folders.h"

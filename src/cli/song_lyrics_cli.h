@@ -6,7 +6,7 @@
 #include "cli/lyrics_cli.h"
 #include "lyrics/tags/embedded_lyrics.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::cli {
 

@@ -4,7 +4,7 @@
 
 #include "cli/online_lyrics_cli.h"
 #include "cli/verbs.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "update/version_update.h"
 
 namespace cz::cli {

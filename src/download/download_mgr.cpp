@@ -9,7 +9,7 @@
 #include "net/http_client.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "runtime/format.h"
+#include "base/format.h"
 #include "runtime/log.h"
 #include "settings/kz_profile.h"
 

@@ -16,7 +16,7 @@
 #include "download/download_task.h"
 #include "download/url_history.h"
 #include "net/client_com.h"
-#include "runtime/sync.h"
+#include "base/sync.h"
 
 namespace cz {
 

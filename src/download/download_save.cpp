@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 
 namespace cz {

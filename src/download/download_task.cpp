@@ -4,8 +4,8 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/text.h"
-#include "runtime/format.h"
+#include "base/text.h"
+#include "base/format.h"
 
 namespace cz {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "download/download_task.h"
-#include "runtime/sync.h"
+#include "base/sync.h"
 
 namespace cz {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

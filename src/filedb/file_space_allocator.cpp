@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 
 static_assert(std::endian::native == std::endian::little, "the database files are mapped as they are stored");

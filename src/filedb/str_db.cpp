@@ -1,6 +1,6 @@
 #include "filedb/str_db.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 

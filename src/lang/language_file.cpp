@@ -3,8 +3,8 @@
 #include <set>
 
 #include "platform/codepage.h"
-#include "platform/text.h"
-#include "runtime/format.h"
+#include "base/text.h"
+#include "base/format.h"
 
 namespace cz {
 namespace {

@@ -3,8 +3,8 @@
 #include "lang/language_ids.h"
 #include "platform/app_paths.h"
 #include "platform/files.h"
-#include "platform/text.h"
-#include "runtime/format.h"
+#include "base/text.h"
+#include "base/format.h"
 #include "runtime/log.h"
 #include "settings/profile.h"
 

@@ -18,7 +18,7 @@
 
 #include "platform/codepage.h"  // LegacyPages
 #include "platform/files.h"  // ReadWholeFile, ReplaceFile
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz {
 

@@ -13,7 +13,7 @@
 #include "lyrics/srt_parser.h"
 #include "lyrics/text_file_parser.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 
 namespace cz {

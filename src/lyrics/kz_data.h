@@ -10,7 +10,7 @@
 #include "lyrics/lyrics_line.h"
 #include "lyrics/text_measurer.h"
 #include "platform/codepage.h"  // LegacyPages
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz {
 

@@ -8,7 +8,7 @@
 #include "lyrics/lrc_parser_obj.h"
 #include "lyrics/lyrics_tag_reader.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

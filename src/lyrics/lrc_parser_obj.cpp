@@ -4,7 +4,7 @@
 
 #include "lyrics/encoding.h"
 #include "lyrics/kz_data.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -5,7 +5,7 @@
 #include "lyrics/kz_data.h"
 #include "lyrics/lrc_parser.h"
 #include "lyrics/lyrics_text_out.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 

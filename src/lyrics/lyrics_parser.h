@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz {
 

@@ -4,7 +4,7 @@
 
 #include "lyrics/encoding.h"
 #include "lyrics/lyrics_text_out.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "lyrics/encoding.h"
 #include "lyrics/kz_data.h"
-#include "lyrics/tags/song_name.h"
+#include "tags/song_name.h"
 #include "lyricsd/served_path.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -9,7 +9,7 @@
 #include "lyricsd/folder_watch.h"
 #include "lyricsd/lyricsd_server.h"
 #include "platform/app_paths.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 

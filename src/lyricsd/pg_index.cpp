@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lyricsd/connection_pool.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

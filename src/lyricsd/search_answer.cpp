@@ -5,7 +5,7 @@
 #include "lyricsd/lyrics_scan.h"
 #include "lyricsserver/kz_names.h"
 #include "online/online_results.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 

@@ -1,6 +1,6 @@
 #include "lyrics/search/name_match.h"
 #include "lyricsd/lyrics_index.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 

@@ -3,7 +3,7 @@
 #include "lyricsserver/kz_names.h"
 #include "lyrics/encoding.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/kz_profile.h"
 #include "settings/settings_keys.h"
 #include "xml/simple_xml.h"

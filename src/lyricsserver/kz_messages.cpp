@@ -1,7 +1,7 @@
 #include "lyricsserver/kz_messages.h"
 
 #include "lyricsserver/kz_names.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

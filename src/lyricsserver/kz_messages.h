@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/result.h"
+#include "base/result.h"
 #include "xml/xml_node.h"
 #include "xml/xml_writer.h"
 

@@ -1,6 +1,6 @@
 #include "lyricsserver/kz_names.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

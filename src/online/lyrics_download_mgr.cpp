@@ -5,11 +5,11 @@
 #include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "lyrics/tags/embedded_lyrics.h"
-#include "lyrics/tags/song_name.h"
+#include "tags/song_name.h"
 #include "online/day_number.h"
 #include "platform/app_paths.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 #include "settings/settings_keys.h"
 

@@ -4,8 +4,8 @@
 #include "lyricsserver/kz_client_session.h"
 #include "online/online_search.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
-#include "runtime/format.h"
+#include "base/text.h"
+#include "base/format.h"
 #include "settings/kz_profile.h"
 #include "settings/settings_keys.h"
 

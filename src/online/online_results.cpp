@@ -6,7 +6,7 @@
 #include "download/download_task.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "online/search_cache_record.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 

@@ -7,9 +7,9 @@
 #include "lyrics/search/name_match.h"
 #include "online/day_number.h"
 #include "platform/app_paths.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/tick.h"
-#include "runtime/format.h"
+#include "base/format.h"
 #include "runtime/log.h"
 #include "settings/kz_profile.h"
 

@@ -15,7 +15,7 @@
 #include "online/online_results.h"
 #include "online/online_search_client.h"
 #include "online/search_cache_record.h"
-#include "runtime/sync.h"
+#include "base/sync.h"
 
 namespace cz {
 

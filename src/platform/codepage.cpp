@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

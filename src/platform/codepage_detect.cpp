@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/engine_result.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_formats.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/ini_text.h"
 #include "xml/simple_xml.h"
 

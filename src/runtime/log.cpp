@@ -6,7 +6,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

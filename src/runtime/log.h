@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/format.h"
-#include "runtime/sync.h"
+#include "base/format.h"
+#include "base/sync.h"
 
 namespace cz {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/message_loop.h"
-#include "runtime/sync.h"
+#include "base/sync.h"
 
 namespace cz {
 

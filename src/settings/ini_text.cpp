@@ -1,6 +1,6 @@
 #include "settings/ini_text.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::ini {
 namespace {

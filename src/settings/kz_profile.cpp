@@ -1,6 +1,6 @@
 #include "settings/kz_profile.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 

@@ -5,8 +5,8 @@
 #include "platform/files.h"
 #include "platform/registry_store.h"
 #include "platform/secret_store.h"
-#include "platform/text.h"
-#include "runtime/base64.h"
+#include "base/text.h"
+#include "base/base64.h"
 #include "settings/ini_text.h"
 
 namespace cz {

@@ -1,6 +1,6 @@
 #include "settings/settings_keys.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

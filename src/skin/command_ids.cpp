@@ -1,6 +1,6 @@
 #include "skin/command_ids.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -1,6 +1,6 @@
 #include "skin/control_factory.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "skin/seek_ctrl.h"
 #include "skin/skin_button.h"
 #include "skin/skin_images.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 #include "skin/control_factory.h"
 #include "xml/xml_writer.h"

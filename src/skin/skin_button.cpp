@@ -1,6 +1,6 @@
 #include "skin/skin_button.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "skin/skin.h"
 #include "xml/xml_writer.h"
 

@@ -1,6 +1,6 @@
 #include "skin/skin_description.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "xml/simple_xml.h"
 
 namespace cz {

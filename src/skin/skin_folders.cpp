@@ -2,7 +2,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 #include "settings/profile.h"
 #include "skin/skin.h"

@@ -1,6 +1,6 @@
 #include "skin/skin_images.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 #include "skin/skin.h"
 #include "xml/xml_writer.h"

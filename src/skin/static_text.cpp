@@ -1,6 +1,6 @@
 #include "skin/static_text.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "xml/xml_writer.h"
 
 namespace cz {

@@ -1,6 +1,6 @@
 #include "skin/txt_link.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/window/link_opener.h"
 #include "settings/settings_keys.h"
 #include "skin/skin.h"

@@ -1,6 +1,6 @@
 #include "skin/ui_object.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 #include "skin/skin.h"
 #include "xml/xml_writer.h"

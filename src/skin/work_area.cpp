@@ -1,6 +1,6 @@
 #include "skin/work_area.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "xml/xml_writer.h"
 
 namespace cz {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "download/download_mgr.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz {
 

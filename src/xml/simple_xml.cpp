@@ -1,7 +1,7 @@
 #include "xml/simple_xml.h"
 
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

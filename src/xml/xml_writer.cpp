@@ -2,7 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

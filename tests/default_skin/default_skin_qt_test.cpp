@@ -7,7 +7,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/qt/qt_graphics.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "qt_test_app.h"
 #include "skin/command_ids.h"
 #include "skin/skin.h"

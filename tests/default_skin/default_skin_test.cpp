@@ -11,7 +11,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/window/cursor_file.h"
 #include "platform/window/region_file.h"
 #include "skin/formula.h"

@@ -9,7 +9,7 @@
 
 #include "download/download_mgr.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_server.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include "download/download_save.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "download/download_task.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

@@ -3,7 +3,7 @@
 
 #include "download/html_to_text.h"
 #include "download/http_status_text.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "download/url_history.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

@@ -10,7 +10,7 @@
 #include "engine/core/playback_watcher.h"
 #include "engine/engine_result.h"
 #include "fake_decoder.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/tick.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/playback_watcher.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz::engine {

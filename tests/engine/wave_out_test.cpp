@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/output/sinks/audio_sink.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/tick.h"
 
 namespace cz::engine {

@@ -13,7 +13,7 @@
 #include "engine/decoders/decoder_registry.h"
 #include "engine/engine_result.h"
 #include "engine/output/wave_device.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz::engine::test {

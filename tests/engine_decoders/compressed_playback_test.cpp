@@ -7,7 +7,7 @@
 #include <map>
 
 #include "decoder_fixtures.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz::engine::test {

@@ -12,7 +12,7 @@
 #include "engine/core/playback_watcher.h"
 #include "engine/decoders/compressed_decoders.h"
 #include "engine/output/wave_device.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz::engine {

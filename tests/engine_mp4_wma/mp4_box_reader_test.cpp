@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/decoders/mp4/mp4_box_reader.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz::engine {

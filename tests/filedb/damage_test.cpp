@@ -10,7 +10,7 @@
 #include <set>
 
 #include "filedb/str_db.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "filedb/file_index1.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::test {
 

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "lyrics/encoding.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

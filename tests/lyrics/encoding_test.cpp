@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

@@ -4,7 +4,7 @@
 
 #include "lyrics/encoding.h"
 #include "lyrics/kz_data.h"
-#include "runtime/result.h"
+#include "base/result.h"
 #include "lyrics_test_util.h"
 #include "test_support.h"
 

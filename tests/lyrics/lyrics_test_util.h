@@ -7,7 +7,7 @@
 
 #include "lyrics/kz_data.h"
 #include "lyrics/text_measurer.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::test {
 

@@ -8,7 +8,7 @@
 
 #include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/app_paths.h"
 #include "runtime/log.h"
 #include "settings/settings_keys.h"

@@ -6,7 +6,7 @@
 #include "lyrics/tags/embedded_lyrics.h"
 #include "lyrics/tags/lyrics3v2.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "song_files.h"
 
 namespace cz {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lyrics/tags/id3v2_lyrics_tag.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "song_files.h"
 
 namespace cz {

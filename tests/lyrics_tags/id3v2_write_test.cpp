@@ -11,7 +11,7 @@
 #include "lyrics/kz_data.h"
 #include "lyrics/tags/embedded_lyrics.h"
 #include "lyrics/tags/id3v2_lyrics_tag.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "song_files.h"
 
 namespace cz {

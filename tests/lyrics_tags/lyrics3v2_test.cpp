@@ -1,9 +1,9 @@
 // Lyrics3v2 tags and ID3v1: written by us and read by id3info, read from other tools' files.
 #include <gtest/gtest.h>
 
-#include "lyrics/tags/id3v1.h"
+#include "tags/id3v1.h"
 #include "lyrics/tags/lyrics3v2.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "song_files.h"
 
 namespace cz {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <future>
 
-#include "lyrics/tags/id3v1.h"
-#include "lyrics/tags/id3v2_tag.h"
+#include "tags/id3v1.h"
+#include "tags/id3v2_tag.h"
 #include "lyrics/tags/lyrics3v2.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "song_files.h"
 
 namespace cz {

@@ -9,7 +9,7 @@
 #include "lyrics/encoding.h"
 #include "lyrics/kz_data.h"
 #include "lyrics/tags/embedded_lyrics.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "song_files.h"
 
 namespace cz {

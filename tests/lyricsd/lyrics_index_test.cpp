@@ -7,7 +7,7 @@
 #include "lyricsd/lyrics_index.h"
 #include "lyricsd/search_answer.h"
 #include "lyricsserver/kz_names.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "lyricsd/lyrics_scan.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

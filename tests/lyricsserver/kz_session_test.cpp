@@ -3,7 +3,7 @@
 
 #include "lyricsserver/kz_client_session.h"
 #include "lyricsserver/kz_names.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"

@@ -7,7 +7,7 @@
 
 #include "net/http_client.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_server.h"
 #include "test_support.h"
 

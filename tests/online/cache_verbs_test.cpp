@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "online/online_search.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "online/lyrics_download_mgr.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "online/net_diagnostics.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/profile.h"
 #include "test_server.h"
 

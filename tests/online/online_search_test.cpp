@@ -16,7 +16,7 @@
 #include "online/kz_search_client.h"
 #include "online/online_search.h"
 #include "online/search_work_obj.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/kz_profile.h"
 #include "test_support.h"
 

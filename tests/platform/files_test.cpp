@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

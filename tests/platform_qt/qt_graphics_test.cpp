@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "qt_test_app.h"
 #include "runtime/log.h"
 #include "skin/skin_image.h"

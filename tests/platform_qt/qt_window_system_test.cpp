@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/window/cursor_file.h"
 #include "qt_test_app.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 #include "test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 
 namespace cz {

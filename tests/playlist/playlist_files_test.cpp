@@ -7,7 +7,7 @@
 #include "platform/app_paths.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_formats.h"
 #include "settings/profile.h"

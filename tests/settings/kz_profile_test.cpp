@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app_paths.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 #include "test_support.h"

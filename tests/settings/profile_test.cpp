@@ -8,7 +8,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/settings_keys.h"
 #include "test_support.h"
 

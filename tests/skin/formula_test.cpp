@@ -7,7 +7,7 @@
 #include <optional>
 #include <random>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "skin/skin_folders.h"
 #include "skin_test_support.h"
 

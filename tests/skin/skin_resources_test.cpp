@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/window/recording_graphics.h"
 #include "runtime/log.h"
 #include "skin/skin_image.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/window/headless_window_system.h"
 #include "platform/window/recording_graphics.h"
 #include "skin/picture_probe.h"

@@ -14,7 +14,7 @@
 
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_window_system.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "qt_test_app.h"
 #include "skin/skin.h"
 #include "skin/skin_folders.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "download/download_mgr.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/profile.h"
 #include "test_support.h"
 #include "update/version_update.h"

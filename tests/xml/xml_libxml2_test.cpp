@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "xml/simple_xml.h"
 #include "xml_test_documents.h"
 

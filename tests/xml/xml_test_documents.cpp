@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::test {
 namespace {

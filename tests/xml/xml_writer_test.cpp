@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "platform/codepage.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "test_support.h"
 #include "xml/simple_xml.h"
 #include "xml_test_documents.h"

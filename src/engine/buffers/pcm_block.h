@@ -8,8 +8,8 @@
 
 #include "engine/buffers/xstr.h"
 #include "engine/ref_counted.h"
-#include "runtime/result.h"
-#include "runtime/sync.h"
+#include "base/result.h"
+#include "base/sync.h"
 
 namespace cz::engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/buffers/text_buffer.h"
 #include "engine/ref_counted.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

@@ -6,7 +6,7 @@
 #include "engine/buffers/pcm_block.h"
 #include "engine/engine_result.h"
 #include "engine/output/sound_card.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/tick.h"
 #include "runtime/log.h"
 

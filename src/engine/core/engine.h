@@ -20,7 +20,7 @@
 #include "engine/core/vaaradov.h"
 #include "engine/decoders/decoder_registry.h"
 #include "engine/output/wave_device.h"
-#include "runtime/sync.h"
+#include "base/sync.h"
 #include "runtime/thread.h"
 
 namespace cz::engine {

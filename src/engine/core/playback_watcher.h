@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/vaaradov.h"
-#include "runtime/sync.h"
+#include "base/sync.h"
 
 namespace cz::engine {
 

@@ -3,7 +3,7 @@
 #include "engine/decoders/compressed_decoders.h"
 #include "engine/decoders/pcm_decoders.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::engine {
 

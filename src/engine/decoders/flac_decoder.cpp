@@ -10,7 +10,7 @@
 #include "engine/decoders/compressed_decoders.h"
 #include "engine/decoders/vorbis_comment.h"
 #include "engine/media/media_item.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::engine {
 namespace {

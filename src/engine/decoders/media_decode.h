@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ref_counted.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

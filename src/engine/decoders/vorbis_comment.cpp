@@ -1,6 +1,6 @@
 #include "engine/decoders/vorbis_comment.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::engine {
 

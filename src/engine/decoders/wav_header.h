@@ -4,7 +4,7 @@
 
 #include "engine/input/media_input.h"
 #include "engine/output/pcm_format.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

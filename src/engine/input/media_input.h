@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/ref_counted.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

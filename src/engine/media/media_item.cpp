@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/engine_result.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::engine {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/ref_counted.h"
-#include "runtime/result.h"
-#include "runtime/sync.h"
+#include "base/result.h"
+#include "base/sync.h"
 
 namespace cz::engine {
 

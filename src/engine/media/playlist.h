@@ -7,7 +7,7 @@
 
 #include "engine/media/media_item.h"
 #include "engine/ref_counted.h"
-#include "runtime/sync.h"
+#include "base/sync.h"
 
 namespace cz::engine {
 

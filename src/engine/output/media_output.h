@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ref_counted.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/output/media_output.h"
 #include "engine/output/wave_device.h"
-#include "runtime/sync.h"
+#include "base/sync.h"
 
 namespace cz::engine {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/output/wave_out.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/settings_keys.h"
 
 namespace cz::engine {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/output/pcm_format.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/engine_result.h"
 #include "engine/output/pcm_ramp.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/tick.h"
 #include "runtime/log.h"
 

@@ -7,9 +7,9 @@
 #include "lyrics/tags/embedded_lyrics.h"
 #include "lyrics/tags/id3v2_lyrics_tag.h"
 #include "lyrics/tags/lyrics3v2.h"
-#include "lyrics/tags/song_name.h"
+#include "tags/song_name.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "settings/settings_keys.h"
 
 namespace cz {

@@ -10,7 +10,7 @@
 #include "lyrics/search/association_file.h"
 #include "lyrics/search/lyrics_candidates.h"
 #include "lyrics/search/name_match.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz {
 

@@ -2,8 +2,8 @@
 
 #include <unicode/uchar.h>
 
-#include "lyrics/tags/song_name.h"
-#include "platform/text.h"
+#include "tags/song_name.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

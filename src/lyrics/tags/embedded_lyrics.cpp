@@ -6,7 +6,7 @@
 #include "lyrics/lyrics_tag_reader.h"
 #include "lyrics/tags/id3v2_lyrics_tag.h"
 #include "lyrics/tags/lyrics3v2.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -1,7 +1,7 @@
 #include "lyrics/tags/id3v2_lyrics_frames.h"
 
 #include "lyrics/encoding.h"
-#include "lyrics/tags/id3v2_tag.h"
+#include "tags/id3v2_tag.h"
 #include "runtime/log.h"
 
 namespace cz {

@@ -2,7 +2,7 @@
 // written back into frames.
 #pragma once
 #include "lyrics/tags/id3v2_lyrics_frames.h"
-#include "lyrics/tags/id3v2_tag.h"
+#include "tags/id3v2_tag.h"
 
 namespace cz {
 

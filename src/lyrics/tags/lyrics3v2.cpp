@@ -9,10 +9,10 @@
 
 #include "lyrics/encoding.h"
 #include "lyrics/lyrics_tag_reader.h"
-#include "lyrics/tags/id3v1.h"
-#include "lyrics/tags/song_name.h"
+#include "tags/id3v1.h"
+#include "tags/song_name.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

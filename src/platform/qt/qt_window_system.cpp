@@ -21,7 +21,7 @@
 
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_text.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/window/cursor_file.h"
 #include "platform/window/region_file.h"
 #include "runtime/thread.h"

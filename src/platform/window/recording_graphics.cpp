@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

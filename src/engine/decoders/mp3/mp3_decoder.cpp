@@ -10,7 +10,7 @@
 #include "engine/decoders/mp3/mpeg_feeder.h"
 #include "engine/decoders/mp3/mpeg_scan.h"
 #include "engine/media/media_item.h"
-#include "lyrics/tags/id3v1.h"
+#include "tags/id3v1.h"
 #include "platform/codepage.h"
 #include "runtime/log.h"
 

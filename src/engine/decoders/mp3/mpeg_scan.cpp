@@ -7,8 +7,8 @@
 
 #include "engine/decoders/mp3/mpeg_feeder.h"
 #include "engine/engine_result.h"
-#include "lyrics/tags/id3v1.h"
-#include "lyrics/tags/id3v2_tag.h"
+#include "tags/id3v1.h"
+#include "tags/id3v2_tag.h"
 
 namespace cz::engine {
 namespace {

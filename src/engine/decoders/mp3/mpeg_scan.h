@@ -8,7 +8,7 @@
 
 #include "engine/decoders/mp3/mpeg_frame_index.h"
 #include "engine/input/media_input.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

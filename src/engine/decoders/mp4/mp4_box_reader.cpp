@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::engine {
 namespace {

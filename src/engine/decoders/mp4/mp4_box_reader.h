@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/input/media_input.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz::engine {
 

@@ -11,7 +11,7 @@
 #include "engine/decoders/compressed_decoder.h"
 #include "engine/engine_result.h"
 #include "engine/media/media_item.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz::engine {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/decoders/wma/wma_module.h"
 #include "engine/engine_result.h"
 #include "engine/media/media_item.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 
 namespace cz::engine {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/output/sinks/audio_sink.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "platform/tick.h"
 #include "runtime/log.h"
 

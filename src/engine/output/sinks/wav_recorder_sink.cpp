@@ -7,7 +7,7 @@
 
 #include "engine/output/sinks/audio_sink.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "runtime/log.h"
 
 namespace cz::engine {

@@ -1,4 +1,4 @@
-#include "lyrics/tags/id3v2_tag.h"
+#include "tags/id3v2_tag.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -1,6 +1,6 @@
 // The genre names of ID3v1: 0 to 79 from the standard, 80 to 147 the extension most readers use,
 // spelt as they spell them.
-#include "lyrics/tags/id3v1.h"
+#include "tags/id3v1.h"
 
 namespace cz {
 namespace {

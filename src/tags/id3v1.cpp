@@ -1,4 +1,4 @@
-#include "lyrics/tags/id3v1.h"
+#include "tags/id3v1.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "runtime/result.h"
+#include "base/result.h"
 
 namespace cz {
 

@@ -1,10 +1,10 @@
-#include "runtime/format.h"
+#include "base/format.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -1,11 +1,11 @@
-#include "runtime/result.h"
+#include "base/result.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <netdb.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/sync.h"
+#include "base/sync.h"
 
 #include <algorithm>
 #include <chrono>

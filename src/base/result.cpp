@@ -1,4 +1,4 @@
-#include "runtime/result.h"
+#include "base/result.h"
 
 #include <netdb.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 namespace {

@@ -1,8 +1,8 @@
-#include "lyrics/tags/song_name.h"
+#include "tags/song_name.h"
 
 #include <array>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace cz {
 
