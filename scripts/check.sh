@@ -12,11 +12,16 @@ step() { printf '\n=== %s ===\n' "$*"; }
 step "setup"
 bash scripts/setup.sh
 
+step "layers: includes, the libraries' link graph"
+python3 scripts/check_layers.py
+python3 scripts/check_layers.py --graph
+
 step "sound server for the end-to-end sound test"
 bash scripts/start-sound-server.sh
 
 step "release build and tests"
 bash scripts/build.sh release
+python3 scripts/check_layers.py --binary build/release/src/cli/cadenzo-cli
 (cd build/release && ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE gui | tee ctest.log)
 
 step "window conformance suite under Xvfb, scale factors 1 and 2"

@@ -31,7 +31,7 @@ void CCadenzoMain::Detach() {
   loop_ = nullptr;
 }
 
-bool CCadenzoMain::Post(uintptr_t kind, intptr_t value, std::shared_ptr<const void> data) {
+bool CCadenzoMain::Post(uintptr_t kind, intptr_t value, MessagePayload data) {
   MessageLoop* loop = loop_.load();
   const WindowHandle window = window_.load();
   return loop && window && loop->Post(window, kAppNotify, kind, value, std::move(data));

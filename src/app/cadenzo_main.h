@@ -74,7 +74,7 @@ class CCadenzoMain : public IPlayerListener {
   CLyricsLocalSearch& LocalSearch() { return search_; }
 
  private:
-  bool Post(uintptr_t kind, intptr_t value, std::shared_ptr<const void> data = {});
+  bool Post(uintptr_t kind, intptr_t value, MessagePayload data = {});
 
   std::atomic<MessageLoop*> loop_{nullptr};
   std::atomic<WindowHandle> window_{0};

@@ -24,7 +24,7 @@ void MessageLoop::RemoveWindow(WindowHandle window) {
 }
 
 bool MessageLoop::Post(WindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam,
-                       std::shared_ptr<const void> data) {
+                       MessagePayload data) {
   std::function<void()> hook;
   {
     std::lock_guard lock(m_);
@@ -32,35 +32,50 @@ bool MessageLoop::Post(WindowHandle window, uint32_t id, uintptr_t wParam, intpt
     queue_.push_back(Message{window, id, wParam, lParam, std::move(data)});
     hook = wakeHook_;
   }
-  cv_.notify_one();
-  if (hook) hook();
+  Wake(std::move(hook));
   return true;
 }
 
 bool MessageLoop::SetTimer(WindowHandle window, uint32_t timerId, uint32_t intervalMs) {
+  std::function<void()> hook;
   {
     std::lock_guard lock(m_);
     if (!windows_.count(window)) return false;
     intervalMs = std::max<uint32_t>(intervalMs, 1);
     timers_[{window, timerId}] = Timer{intervalMs, Clock::now() + std::chrono::milliseconds(intervalMs)};
     ++timerVersion_;
+    hook = wakeHook_;
   }
-  cv_.notify_one();
+  Wake(std::move(hook));
   return true;
 }
 
 void MessageLoop::KillTimer(WindowHandle window, uint32_t timerId) {
-  std::lock_guard lock(m_);
-  timers_.erase({window, timerId});
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(m_);
+    if (!timers_.erase({window, timerId})) return;
+    ++timerVersion_;
+    hook = wakeHook_;
+  }
+  Wake(std::move(hook));
 }
 
 void MessageLoop::Quit(int exitCode) {
+  std::function<void()> hook;
   {
     std::lock_guard lock(m_);
     quit_ = true;
     exitCode_ = exitCode;
+    hook = wakeHook_;
   }
-  cv_.notify_all();
+  Wake(std::move(hook), true);
+}
+
+void MessageLoop::Wake(std::function<void()> hook, bool all) {
+  if (all) cv_.notify_all();
+  else cv_.notify_one();
+  if (hook) hook();
 }
 
 void MessageLoop::SetWakeHook(std::function<void()> hook) {

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace cz {
@@ -20,12 +22,32 @@ constexpr uint32_t kWmQuit = 0x0012;
 constexpr uint32_t kWmTimer = 0x0113;  // wParam: the timer's id
 constexpr uint32_t kWmUser = 0x0400;
 
+// A copy owned by a message, for payloads such as titles. It remembers the type it was made from, so
+// that reading it as another type finds nothing instead of reinterpreting the bytes.
+class MessagePayload {
+ public:
+  MessagePayload() = default;
+  template <class T>
+  MessagePayload(std::shared_ptr<T> value)  // NOLINT: implicit, so posting a shared_ptr reads naturally
+      : value_(std::move(value)), type_(value_ ? &typeid(std::remove_cv_t<T>) : nullptr) {}
+
+  template <class T>
+  const T* As() const {
+    return type_ && *type_ == typeid(T) ? static_cast<const T*>(value_.get()) : nullptr;
+  }
+  explicit operator bool() const { return value_ != nullptr; }
+
+ private:
+  std::shared_ptr<const void> value_;
+  const std::type_info* type_ = nullptr;
+};
+
 struct Message {
   WindowHandle window = 0;
   uint32_t id = 0;
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
-  std::shared_ptr<const void> data;  // a copy owned by the message, for payloads such as titles
+  MessagePayload data;
 };
 
 using MessageHandler = std::function<void(const Message&)>;
@@ -45,7 +67,7 @@ class MessageLoop {
 
   // Any thread. False (and nothing queued) when the window is gone.
   bool Post(WindowHandle window, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0,
-            std::shared_ptr<const void> data = {});
+            MessagePayload data = {});
   bool SetTimer(WindowHandle window, uint32_t timerId, uint32_t intervalMs);
   void KillTimer(WindowHandle window, uint32_t timerId);
 
@@ -59,7 +81,8 @@ class MessageLoop {
   // Milliseconds until the next timer is due; kNoTimer when none.
   static constexpr uint32_t kNoTimer = 0xFFFFFFFF;
   uint32_t MsUntilNextTimer();
-  // Called from the posting thread after each Post, so a window system can wake its own loop.
+  // Called after each Post, SetTimer, KillTimer and Quit, on the thread that made it, so a window
+  // system driving this loop learns of new work (a timer set by one of its own handlers included).
   void SetWakeHook(std::function<void()> hook);
 
  private:
@@ -72,6 +95,8 @@ class MessageLoop {
   void Deliver(const Message& m);
   Clock::time_point NextDue() const;  // needs the lock
   void WaitForWork(std::unique_lock<std::mutex>& lock, Clock::time_point until);
+  // After a change made under the lock: wakes a waiting Run and calls the wake hook.
+  void Wake(std::function<void()> hook, bool all = false);
 
   std::mutex m_;
   std::condition_variable cv_;
@@ -85,10 +110,10 @@ class MessageLoop {
   std::function<void()> wakeHook_;
 };
 
-// The payload of a message posted with data of type T.
+// The payload of a message posted with data of type T; null when it has none or another type.
 template <class T>
 const T* MessageData(const Message& m) {
-  return static_cast<const T*>(m.data.get());
+  return m.data.As<T>();
 }
 
 }  // namespace cz

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,14 +77,83 @@ TEST(MessageLoop, ATimerSetFromAnotherThreadWakesAnIdleLoop) {
   EXPECT_TRUE(fired);
 }
 
-TEST(MessageLoop, WakeHookIsCalledOnPost) {
+TEST(MessageLoop, EveryChangeAWindowSystemMustSeeCallsTheWakeHook) {
+  struct Case {
+    const char* name;
+    std::function<void(MessageLoop&, WindowHandle)> change;
+    int wakes;
+  };
+  const Case cases[] = {
+      {"post", [](MessageLoop& l, WindowHandle w) { l.Post(w, kWmUser); }, 1},
+      {"set a timer", [](MessageLoop& l, WindowHandle w) { l.SetTimer(w, 1, 50); }, 1},
+      {"kill a timer", [](MessageLoop& l, WindowHandle w) { l.SetTimer(w, 1, 50), l.KillTimer(w, 1); }, 2},
+      {"quit", [](MessageLoop& l, WindowHandle) { l.Quit(0); }, 1},
+      {"post to a window that is gone", [](MessageLoop& l, WindowHandle w) { l.Post(w + 1, kWmUser); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageLoop loop;
+    std::atomic<int> wakes{0};
+    loop.SetWakeHook([&] { ++wakes; });
+    const WindowHandle w = loop.AddWindow([](const Message&) {});
+    std::thread([&] { c.change(loop, w); }).join();
+    EXPECT_EQ(wakes, c.wakes);
+  }
+}
+
+// A window system that pumps the loop only when woken and re-arms its own single-shot timer for the
+// next program timer, as the desktop's bridge does. A timer set by one of the window system's own
+// handlers (not from inside a dispatch) must still fire.
+TEST(MessageLoop, AWindowSystemDrivingTheLoopLearnsOfATimerSetByItsOwnHandler) {
   MessageLoop loop;
-  std::atomic<int> wakes{0};
-  loop.SetWakeHook([&] { ++wakes; });
-  const WindowHandle w = loop.AddWindow([](const Message&) {});
-  std::thread([&] { loop.Post(w, kWmUser); }).join();
-  EXPECT_EQ(wakes, 1);
-  EXPECT_EQ(loop.DispatchPending(), 1);
+  bool pumpQueued = false;
+  uint32_t armedMs = MessageLoop::kNoTimer;
+  auto pump = [&] {
+    pumpQueued = false;
+    loop.DispatchPending();
+    armedMs = loop.MsUntilNextTimer();
+  };
+  loop.SetWakeHook([&] { pumpQueued = true; });
+  int ticks = 0;
+  const WindowHandle w = loop.AddWindow([&](const Message& m) {
+    if (m.id == kWmTimer) ++ticks;
+  });
+
+  loop.SetTimer(w, 9, 5);  // a click handler of the window system, say
+  ASSERT_TRUE(pumpQueued);
+  pump();
+  ASSERT_NE(armedMs, MessageLoop::kNoTimer);
+  std::this_thread::sleep_for(std::chrono::milliseconds(armedMs + 1));
+  pump();  // the window system's timer went off
+  EXPECT_EQ(ticks, 1);
+
+  loop.KillTimer(w, 9);
+  ASSERT_TRUE(pumpQueued);
+  pump();
+  EXPECT_EQ(armedMs, MessageLoop::kNoTimer);
+}
+
+TEST(MessageLoop, APayloadIsReadOnlyAsTheTypeItWasPostedWith) {
+  MessageLoop loop;
+  std::vector<Message> got;
+  const WindowHandle w = loop.AddWindow([&](const Message& m) { got.push_back(m); });
+  loop.Post(w, kWmUser, 0, 0, std::make_shared<const std::string>("title"));
+  loop.Post(w, kWmUser, 1, 0, std::make_shared<std::u16string>(u"title"));
+  loop.Post(w, kWmUser, 2);
+  loop.DispatchPending();
+  ASSERT_EQ(got.size(), 3u);
+
+  ASSERT_NE(MessageData<std::string>(got[0]), nullptr);
+  EXPECT_EQ(*MessageData<std::string>(got[0]), "title");
+  EXPECT_EQ(MessageData<std::u16string>(got[0]), nullptr);
+  EXPECT_EQ(MessageData<int>(got[0]), nullptr);
+
+  ASSERT_NE(MessageData<std::u16string>(got[1]), nullptr);
+  EXPECT_EQ(*MessageData<std::u16string>(got[1]), u"title");
+  EXPECT_EQ(MessageData<std::string>(got[1]), nullptr);
+
+  EXPECT_FALSE(got[2].data);
+  EXPECT_EQ(MessageData<std::string>(got[2]), nullptr);
 }
 
 }  // namespace
