@@ -209,8 +209,8 @@ struct BuiltInTables {
 void EnsureBuiltInTables() { static BuiltInTables tables; }
 
 constexpr size_t kLastErrorCapacity = 511;
-std::mutex g_lastErrorMutex;
-std::u16string g_lastErrorText;
+// One slot per thread: two workers failing at once must not swap their texts.
+thread_local std::u16string g_lastErrorText;
 
 }  // namespace
 
@@ -244,15 +244,9 @@ std::u16string ResultText(Result code) {
   return sys.HasText() ? sys.Text() : u"Can't FormatMessage!";
 }
 
-void SetLastErrorText(std::u16string_view text) {
-  std::lock_guard lock(g_lastErrorMutex);
-  g_lastErrorText.assign(text.substr(0, kLastErrorCapacity));
-}
+void SetLastErrorText(std::u16string_view text) { g_lastErrorText.assign(text.substr(0, kLastErrorCapacity)); }
 
-std::u16string LastErrorText() {
-  std::lock_guard lock(g_lastErrorMutex);
-  return g_lastErrorText;
-}
+std::u16string LastErrorText() { return g_lastErrorText; }
 
 void CSysErrorText::Load(Result code) {
   code_ = code;

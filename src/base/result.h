@@ -95,8 +95,8 @@ void UnregisterResultTable(ResultTableNode& node);
 // from the operating system's error texts.
 std::u16string ResultText(Result code);
 
-// The process-wide last-error slot (511 characters at most). Locked: a worker may fill it and
-// hand -1 to the user-interface thread.
+// The calling thread's last-error slot (511 characters at most). A result of -1 means "the text is
+// in this thread's slot": a worker that hands one to another thread turns it into text first.
 void SetLastErrorText(std::u16string_view text);
 std::u16string LastErrorText();
 

@@ -88,11 +88,10 @@ class TerminalPlayer {
     } else {
       EndSong();  // the same song again
     }
-    engine::Ref<engine::IPlaylist> list = player_.Engine()->GetPlaylist();
     status_.lengthMs = app_.SongLength();
     status_.offsetMs = app_.Document().Offset();
     status_.positionMs = 0;
-    view_.OnSong(index, list ? list->GetCount() : 0, app_.SongTitle(), app_.SongPath(), app_.Document(), found_);
+    view_.OnSong(index, player_.PlaylistCount(), app_.SongTitle(), app_.SongPath(), app_.Document(), found_);
     songActive_ = true;
     userMoved_ = false;
     Redraw();
@@ -249,8 +248,7 @@ bool AddArguments(CPlayer& player, const std::vector<std::string>& args) {
       allUsable = false;
     } else {
       // Given twice, played twice: the list is what the user typed.
-      engine::Ref<engine::IMedia> media = player.Engine()->NewMedia(path);
-      player.Engine()->GetPlaylist()->InsertItem(-1, media.get());
+      player.AddMedia(path);
     }
   }
   return allUsable;
@@ -259,15 +257,14 @@ bool AddArguments(CPlayer& player, const std::vector<std::string>& args) {
 // Starts the first song that plays, reporting each entry skipped on the way; false when none
 // plays.
 bool StartFirstPlayable(CPlayer& player, TerminalPlayer& controller) {
-  engine::Ref<engine::IPlaylist> list = player.Engine()->GetPlaylist();
-  for (int32_t tried = 0, n = list->GetCount(); tried < n; ++tried) {
+  const std::vector<std::u16string> paths = player.PlaylistSnapshot();
+  for (size_t tried = 0; tried < paths.size(); ++tried) {
     if (player.Play()) return true;
     controller.NoteFailure();
     const int32_t index = player.GetCurrentIndex();
-    engine::Ref<engine::IMedia> media;
-    list->GetItem(index, media);
+    const bool known = index >= 0 && static_cast<size_t>(index) < paths.size();
     std::fprintf(stderr, "cadenzo-cli: skipping %d: %s: %s\n", index + 1,
-                 media ? NativePath(media->Path()).c_str() : "?",
+                 known ? NativePath(paths[index]).c_str() : "?",
                  Utf16ToUtf8(player.DescribeLastError()).c_str());
     if (!player.Next()) break;
   }
@@ -315,8 +312,7 @@ int RunPlay(const CliArgs& args) {
   app.Attach(loop, window);
   player.Init(&app, loop);
   const bool usable = AddArguments(player, files);
-  engine::Ref<engine::IPlaylist> list = player.Engine()->GetPlaylist();
-  if (!list || list->GetCount() == 0) {
+  if (player.PlaylistCount() == 0) {
     online.Stop();
     app.Detach();
     player.Shutdown();

@@ -15,12 +15,12 @@ class CSearchWorkObj : public CWorkObjBase {
   int Run() override {
     list_.clear();
     result_ = search_.SearchPage(artist_, title_, list_, page_, pageCount_);
-    return 0;
+    return result_;
   }
 
   int Page() const { return page_; }  // after Run: the page the server returned
   int PageCount() const { return pageCount_; }
-  cz::Result SearchResult() const { return result_; }
+  cz::Result SearchResult() const { return result_; }  // its text: ResultDescription()
 
  private:
   COnlineSearch& search_;

@@ -1,5 +1,6 @@
 #include "player/player.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -42,7 +43,7 @@ class CPlayer::EventSink final : public engine::RefCounted<engine::IMPEvent> {
   CPlayer* const player_;
 };
 
-CPlayer::CPlayer() : decoders_(engine::DefaultDecoders()) {}
+CPlayer::CPlayer() = default;
 
 CPlayer::~CPlayer() { Shutdown(); }
 
@@ -238,10 +239,45 @@ bool CPlayer::IsInPlaylist(std::u16string_view path) {
 }
 
 bool CPlayer::IsPlayableExtension(std::u16string_view extension) const {
-  if (extension.empty()) return false;
+  if (extension.empty() || !engine_) return false;
   std::u16string name = u"x";
   if (extension.front() != u'.') name += u'.';
-  return decoders_.IsPlayable(name + std::u16string(extension));
+  return engine_->Decoders().IsPlayable(name + std::u16string(extension));
+}
+
+bool CPlayer::AddMedia(std::u16string_view path) {
+  if (!engine_) return false;
+  Ref<engine::IPlaylist> list = engine_->GetPlaylist();
+  Ref<IMedia> media = engine_->NewMedia(path);
+  return list && media && list->InsertItem(-1, media.get()) == kOk;
+}
+
+int32_t CPlayer::PlaylistCount() {
+  Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
+  return list ? list->GetCount() : 0;
+}
+
+std::vector<std::u16string> CPlayer::PlaylistSnapshot() {
+  std::vector<std::u16string> paths;
+  Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
+  if (!list) return paths;
+  const int32_t count = list->GetCount();
+  paths.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t i = 0; i < count; ++i) {
+    Ref<IMedia> media;
+    if (list->GetItem(i, media) == kOk && media) paths.push_back(media->Path());
+  }
+  return paths;
+}
+
+bool CPlayer::MoveItem(int32_t from, int32_t to) {
+  Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
+  return list && list->MoveItem(from, to) == kOk;
+}
+
+bool CPlayer::RemoveItem(int32_t index) {
+  Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
+  return list && list->RemoveItem(index) == kOk;
 }
 
 void CPlayer::ClearPlaylist() {

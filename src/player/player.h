@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/vaaradov.h"
-#include "engine/decoders/decoder_registry.h"
 #include "platform/message_loop.h"
 
 namespace cz {
@@ -96,6 +96,7 @@ class CPlayer {
 
   bool CurrentFileExists();
   bool IsInPlaylist(std::u16string_view path);
+  // What the engine's decoders play; nothing without an engine.
   bool IsPlayableExtension(std::u16string_view extension) const;
   void ClearPlaylist();
   bool LoadPlaylistFile(std::u16string_view path, bool clearFirst);
@@ -103,6 +104,15 @@ class CPlayer {
   // Files in name order, sub-folders depth first; a folder reached again through links is skipped.
   void AddFolder(std::u16string_view folder, bool withSubfolders);
   static std::u16string DisplayText(engine::IMedia& media);
+
+  // The list, for the user interfaces (which go through the player, never the engine's list).
+  // AddMedia appends as given, duplicates included; false without an engine or on failure.
+  bool AddMedia(std::u16string_view path);
+  int32_t PlaylistCount();
+  // The paths in list order, a copy.
+  std::vector<std::u16string> PlaylistSnapshot();
+  bool MoveItem(int32_t from, int32_t to);
+  bool RemoveItem(int32_t index);
 
   engine::IVAradov* Engine() const { return engine_.get(); }
 
@@ -122,7 +132,6 @@ class CPlayer {
 
   engine::Ref<engine::IVAradov> engine_;
   engine::Ref<engine::IMPEvent> sink_;
-  engine::DecoderRegistry decoders_;
   IPlayerListener* listener_ = nullptr;
   MessageLoop* loop_ = nullptr;
   std::atomic<WindowHandle> posWnd_{0};

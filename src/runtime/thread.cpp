@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/result.h"
+
 namespace cz {
 
 CThread::~CThread() { Join(); }
@@ -58,6 +60,7 @@ CWorkObjBase::~CWorkObjBase() { thread_.Join(); }
 bool CWorkObjBase::Start(WindowHandle notify) {
   return thread_.Start([this, notify] {
     const int result = Run();
+    if (result != 0) resultText_ = ResultText(result);
     MessageLoop::Main().Post(notify, kWmWorkDone);
     return result;
   });

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/message_loop.h"
@@ -57,9 +58,12 @@ class CWorkObjBase {
   bool Start(WindowHandle notify);
   void Join() { thread_.Join(); }
   int Result() const { return thread_.ExitCode(); }
+  // The text of Result(), made on the work thread (its last-error slot is not this thread's).
+  const std::u16string& ResultDescription() const { return resultText_; }
 
  private:
   CThread thread_;
+  std::u16string resultText_;
 };
 
 }  // namespace cz

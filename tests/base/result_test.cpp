@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <netdb.h>
+
+#include <thread>
 
 #include "base/text.h"
 
@@ -31,6 +34,26 @@ TEST(ResultText, OwnServerAndSocketCodes) {
       {12345, u"Can't FormatMessage!"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResultText(c.code), c.text) << c.code;
+}
+
+// Two workers failing at the same moment each read back their own reason, not the other's.
+TEST(ResultText, EachThreadKeepsItsOwnLastErrorText) {
+  SetLastErrorText(u"main thread");
+  std::u16string seenA, seenB;
+  std::atomic<int> written{0};
+  auto worker = [&written](std::u16string text, std::u16string& seen) {
+    SetLastErrorText(text);
+    ++written;
+    while (written.load() < 2) std::this_thread::yield();  // both have written before either reads
+    seen = ResultText(kLastErrorText);
+  };
+  std::thread a(worker, u"a.lrc: Permission denied", std::ref(seenA));
+  std::thread b(worker, u"b.lrc: No space left on device", std::ref(seenB));
+  a.join();
+  b.join();
+  EXPECT_EQ(seenA, u"a.lrc: Permission denied");
+  EXPECT_EQ(seenB, u"b.lrc: No space left on device");
+  EXPECT_EQ(LastErrorText(), u"main thread");
 }
 
 TEST(ResultText, LastErrorSlotKeeps511Characters) {

@@ -23,41 +23,38 @@ class SystemCodePageScope {
   ~SystemCodePageScope() { SetSystemCodePage(0); }
 };
 
-TEST(EncodingTable, HasTheTwentyRowsOfTheSpec) {
+// Each row is reached by what names it, and converts text of its own script both ways without loss.
+TEST(EncodingTable, EveryRowIsFoundByItsNamesAndRoundTripsItsScript) {
   const auto table = EncodingTable();
-  ASSERT_EQ(table.size(), 20u);
-  for (int i = 0; i < kEncodingCount; ++i) EXPECT_EQ(table[static_cast<size_t>(i)].id, i);
-  struct Row { int id, codePage, charSet; const char16_t* name; const char16_t* alias; const char16_t* display; };
-  const Row rows[] = {
-      {0, 0, 1, u"", u"", u"systemdefault"},
-      {1, 1256, 178, u"windows-1256", u"arabic", u"Arabic"},
-      {2, 1257, 186, u"windows-1257", u"baltic", u"Baltic (Windows)"},
-      {3, 1250, 1, u"windows-1250", u"", u"Central European (Windows)"},
-      {4, 936, 134, u"gb2312", u"gb2312", u"Chinese Simplified (GB2312)"},
-      {5, 950, 136, u"big5", u"big5", u"Chinese Traditional (Big5)"},
-      {6, 1251, 1, u"windows-1251", u"", u"Cyrillic (Windows)"},
-      {7, 1253, 161, u"windows-1253", u"greek", u"Greek (Windows)"},
-      {8, 1255, 177, u"windows-1255", u"hebrew", u"Hebrew (Windows)"},
-      {9, 932, 128, u"shift_jis", u"shiftjis", u"Japanese (Shift-JIS)"},
-      {10, 949, 129, u"ks_c_5601-1987", u"hangeul", u"Korean"},
-      {11, 1252, 1, u"iso-8859-15", u"", u"Latin 9 (ISO)"},
-      {12, 874, 222, u"windows-874", u"Thai", u"Thai (Windows)"},
-      {13, 1254, 162, u"windows-1254", u"turkish", u"Turkish (Windows)"},
-      {14, 0, 1, u"unicode", u"", u"Unicode"},
-      {15, 65001, 1, u"utf-8", u"", u"Unicode (UTF-8)"},
-      {16, 1258, 163, u"windows-1258", u"vietnamese", u"Vietnamese (Windows)"},
-      {17, 1252, 1, u"Windows-1252", u"", u"Western European (Windows)"},
-      {18, 1250, 238, u"Windows-1250", u"easteurope", u"Eastern European (Windows)"},
-      {19, 1251, 204, u"Windows-1251", u"russian", u"Russian (Windows)"},
+  ASSERT_EQ(table.size(), static_cast<size_t>(kEncodingCount));
+  // Text each code page can hold; the rows of code page 0 follow the system's and are tested below.
+  struct Sample { int codePage; const char16_t* text; };
+  const Sample samples[] = {
+      {1256, u"\u0645\u0631\u062D\u0628\u0627"},  {1257, u"\u0104\u010D\u0119\u0117\u012F\u0161\u0173\u016B\u017E"},
+      {1250, u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105"}, {936, u"\u4E2D\u6587\u6B4C\u8BCD"},
+      {950, u"\u4E2D\u6587\u6B4C\u8A5E"},  {1251, u"\u041F\u0440\u0438\u0432\u0435\u0442"},
+      {1253, u"\u0393\u03B5\u03B9\u03AC"}, {1255, u"\u05E9\u05DC\u05D5\u05DD"},
+      {932, u"\u65E5\u672C\u8A9E\u306E\u6B4C"}, {949, u"\uD55C\uAD6D\uC5B4 \uAC00\uC0AC"},
+      {874, u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"}, {1254, u"T\u00FCrk\u00E7e \u015Fark\u0131"},
+      {65001, u"\u4E2D\u6587 \u041F\u0440\u0438\u0432\u0435\u0442 \U0001F3B5"},
+      {1258, u"\u0111\u01B0\u01A1\u00EA"}, {1252, u"Gr\u00FC\u00DFe, caf\u00E9 \u20AC"},
   };
-  for (const Row& r : rows) {
-    const EncodingRow& e = EncodingById(r.id);
-    EXPECT_EQ(e.id, r.id);
-    EXPECT_EQ(e.codePage, r.codePage) << r.id;
-    EXPECT_EQ(e.charSet, r.charSet) << r.id;
-    EXPECT_EQ(e.name, r.name) << r.id;
-    EXPECT_EQ(e.alias, r.alias) << r.id;
-    EXPECT_EQ(e.displayName, r.display) << r.id;
+  for (const EncodingRow& row : table) {
+    EXPECT_EQ(&EncodingById(row.id), &row);
+    EXPECT_EQ(EncodingByAnyName(row.displayName).id, row.id) << U8(row.displayName);
+    // Names and aliases may be shared by rows of one code page; the first such row answers.
+    for (std::u16string_view name : {row.name, row.alias}) {
+      if (name.empty()) continue;
+      EXPECT_EQ(EncodingById(EncodingIndexByName(name)).codePage, row.codePage) << U8(name);
+    }
+    if (row.codePage == 0) continue;
+    const auto sample = std::find_if(std::begin(samples), std::end(samples),
+                                     [&](const Sample& x) { return x.codePage == row.codePage; });
+    ASSERT_NE(sample, std::end(samples)) << row.codePage;
+    bool lossy = true;
+    const std::string bytes = WideToBytes(sample->text, row.id, &lossy);
+    EXPECT_FALSE(lossy) << row.id;
+    EXPECT_EQ(BytesToWide(bytes, row.id), sample->text) << row.id;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/decoders/pcm_decoders.h"
 #include "platform/files.h"
 #include "base/text.h"
 #include "test_support.h"
@@ -110,6 +111,44 @@ TEST_F(PlayerTest, AddFileAppendsPlaylistsAndSkipsDuplicatesAndUnknownKinds) {
   Add(dir.File("notes.txt"));
   Add(dir.File("noext"));
   EXPECT_EQ(ListPaths(), (std::vector<std::string>{dir.File("first.mp3"), dir.File("x.ogg"), dir.File("y.flac")}));
+}
+
+// The user interfaces edit the list through the player: given twice, listed twice; moves and
+// removals show in the snapshot.
+TEST_F(PlayerTest, ListOperationsGoThroughThePlayer) {
+  TempDir dir;
+  EXPECT_TRUE(player.AddMedia(U16(dir.File("a.mp3"))));
+  EXPECT_TRUE(player.AddMedia(U16(dir.File("b.ogg"))));
+  EXPECT_TRUE(player.AddMedia(U16(dir.File("a.mp3"))));
+  EXPECT_EQ(player.PlaylistCount(), 3);
+  EXPECT_TRUE(player.MoveItem(2, 0));
+  EXPECT_TRUE(player.RemoveItem(2));
+  EXPECT_FALSE(player.RemoveItem(7));
+  const std::vector<std::u16string> paths = player.PlaylistSnapshot();
+  EXPECT_EQ(paths, (std::vector<std::u16string>{U16(dir.File("a.mp3")), U16(dir.File("a.mp3"))}));
+  EXPECT_EQ(ListPaths(), (std::vector<std::string>{dir.File("a.mp3"), dir.File("a.mp3")}));
+}
+
+// "Is this playable" is the engine's own answer: an engine without the MP3 decoder makes the player
+// refuse MP3 files as well, so a file is never listed that the engine then cannot open.
+TEST(PlayerDecoders, PlayableKindsAreTheEnginesOwn) {
+  engine::EngineOptions options;
+  options.decoders = engine::DecoderRegistry();
+  options.decoders.Add(engine::NewWaveDecoder);
+  Ref<engine::CVAradov> e(new engine::CVAradov(options));
+  ASSERT_EQ(e->Init(), kOk);
+  MessageLoop loop;
+  CPlayer player;
+  EXPECT_FALSE(player.IsPlayableExtension(u".wav"));  // no engine yet: nothing plays
+  player.Init(nullptr, loop, Ref<engine::IVAradov>(e.get()));
+  EXPECT_TRUE(player.IsPlayableExtension(u".wav"));
+  EXPECT_TRUE(player.IsPlayableExtension(u"WAV"));
+  EXPECT_FALSE(player.IsPlayableExtension(u".mp3"));
+  TempDir dir;
+  player.AddFile(U16(dir.File("song.mp3")));
+  player.AddFile(U16(dir.File("song.wav")));
+  EXPECT_EQ(player.PlaylistSnapshot(), (std::vector<std::u16string>{U16(dir.File("song.wav"))}));
+  player.Shutdown();
 }
 
 TEST_F(PlayerTest, AddFolderIsSortedDepthFirstWithoutFollowingLinkLoops) {

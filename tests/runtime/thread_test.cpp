@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/result.h"
 #include "base/sync.h"
 #include "platform/message_loop.h"
 #include "platform/tick.h"
@@ -81,6 +82,30 @@ TEST(CWorkObjBase, PostsWorkDoneToItsWindowAfterRun) {
   work.Join();
   EXPECT_EQ(done, 1);
   EXPECT_EQ(work.Result(), 42);
+  loop.RemoveWindow(dialog);
+}
+
+// A failure's text is made on the work thread, so the window that reads it later gets that reason.
+TEST(CWorkObjBase, CarriesTheTextOfAFailureMadeOnItsThread) {
+  struct Work : CWorkObjBase {
+    int Run() override {
+      SetLastErrorText(u"song.mp3: Input/output error");
+      return kLastErrorText;
+    }
+    ~Work() override { Join(); }
+  };
+  MessageLoop& loop = MessageLoop::Main();
+  const WindowHandle dialog = loop.AddWindow([&](const Message& m) {
+    if (m.id == kWmWorkDone) loop.Quit(0);
+  });
+  SetLastErrorText(u"");
+  Work work;
+  ASSERT_TRUE(work.Start(dialog));
+  loop.Run();
+  work.Join();
+  EXPECT_EQ(work.Result(), kLastErrorText);
+  EXPECT_EQ(work.ResultDescription(), u"song.mp3: Input/output error");
+  EXPECT_EQ(LastErrorText(), u"");  // this thread's own slot is untouched
   loop.RemoveWindow(dialog);
 }
 

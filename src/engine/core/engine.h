@@ -93,7 +93,7 @@ class CVAradov final : public RefCounted<IVAradov> {
   Result OnCurrentChanged() override;
   void OnListChanged(IPlaylist* list) override;
 
-  const DecoderRegistry& Decoders() const { return options_.decoders; }
+  const DecoderRegistry& Decoders() const override { return options_.decoders; }
   // The shuffle order and how much of it has played (for tests and the playlist window).
   std::vector<int32_t> ShuffleOrder(size_t* used = nullptr);
 

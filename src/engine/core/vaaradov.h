@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/buffers/pcm_block.h"
+#include "engine/decoders/decoder_registry.h"
 #include "engine/decoders/media_decode.h"
 #include "engine/input/media_input.h"
 #include "engine/media/media_item.h"
@@ -61,6 +62,8 @@ class IVAradov : public IPlaylistOwner {
   virtual Ref<IMediaOutput> GetOutput() = 0;
   virtual Ref<IMediaDecode> GetDecoder() = 0;
   virtual Ref<IMemAllocator> GetAllocator() = 0;
+  // The decoders this engine plays with: the one list that says what is playable.
+  virtual const DecoderRegistry& Decoders() const = 0;
 
   virtual Result Play() = 0;
   virtual Result Pause() = 0;
