@@ -28,6 +28,11 @@ class UnansweredBus {
 };
 
 TEST(SecretStore, AServiceThatDoesNotAnswerRefusesToStoreAndFindsNothing) {
+#if defined(__SANITIZE_THREAD__)
+  // libsecret works on glib's own threads and locks, which are built without the thread checker:
+  // it reports their hand-offs as races and double locks. The release and address checks run it.
+  GTEST_SKIP() << "glib is not built for the thread checker";
+#endif
   UnansweredBus bus;
   ASSERT_TRUE(SecretStore::Available()) << "libsecret could not be opened";
   EXPECT_FALSE(SecretStore::Store(u"HKEY_CURRENT_USER\\Software\\Cadenzo\\ProxyPass", u"hunter2"));
