@@ -58,7 +58,8 @@ void QueueAndWait(benchmark::State& state, int count, int round) {
   mgr.SetDefaultDirectory(cz::PathFromNative(home + "/lyrics" + std::to_string(round)));
   for (int i = 0; i < count; ++i) {
     cz::DownloadTask task;
-    task.url = cz::Utf8ToUtf16(Server().Url("/files/evening-tide.lrc?" + std::to_string(round) + "-" + std::to_string(i)));
+    task.url =
+        cz::Utf8ToUtf16(Server().Url("/files/evening-tide.lrc?" + std::to_string(round) + "-" + std::to_string(i)));
     task.saveMode = cz::kSaveNumbered;
     task.notify = true;
     if (mgr.AddTask(task, nullptr, true, true) != cz::kOk) state.SkipWithError("not queued");
@@ -84,7 +85,8 @@ void BM_Curl100Parallel(benchmark::State& state) {
   const std::string home = cz::bench::UseTemporaryHome();
   std::string command = "cd '" + home + "' && curl -s --no-progress-meter --parallel --parallel-max 5";
   for (int i = 0; i < kQueued; ++i)
-    command += " -o f" + std::to_string(i) + ".lrc '" + Server().Url("/files/evening-tide.lrc?" + std::to_string(i)) + "'";
+    command +=
+        " -o f" + std::to_string(i) + ".lrc '" + Server().Url("/files/evening-tide.lrc?" + std::to_string(i)) + "'";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
   state.SetItemsProcessed(state.iterations() * kQueued);

@@ -147,12 +147,11 @@ BENCHMARK(BM_IcuToUChars_Cp936Lines)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cz::bench::RunWithRatios(
-      argc, argv,
-      {{"1 MB CP936 to UTF-16: BytesToWide vs ucnv_toUChars", "BM_BytesToWide_Cp936", "BM_IcuToUChars_Cp936",
-        "within 1.2"},
-       {"1 MB CP936 from UTF-16: WideToBytes vs ucnv_fromUChars", "BM_WideToBytes_Cp936", "BM_IcuFromUChars_Cp936",
-        "within 1.2"},
-       {"1 MB CP936 to UTF-16 a line at a time", "BM_BytesToWide_Cp936Lines", "BM_IcuToUChars_Cp936Lines",
-        "within 1.5"}});
+  return cz::bench::RunWithRatios(argc, argv,
+                                  {{"1 MB CP936 to UTF-16: BytesToWide vs ucnv_toUChars", "BM_BytesToWide_Cp936",
+                                    "BM_IcuToUChars_Cp936", "within 1.2"},
+                                   {"1 MB CP936 from UTF-16: WideToBytes vs ucnv_fromUChars", "BM_WideToBytes_Cp936",
+                                    "BM_IcuFromUChars_Cp936", "within 1.2"},
+                                   {"1 MB CP936 to UTF-16 a line at a time", "BM_BytesToWide_Cp936Lines",
+                                    "BM_IcuToUChars_Cp936Lines", "within 1.5"}});
 }

@@ -73,10 +73,9 @@ BENCHMARK(BM_ParseGbkLrc)->Arg(4)->Arg(1024)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cz::bench::RunWithRatios(
-      argc, argv,
-      {{"4 KB of GBK lyrics: recognising the code page vs reading them", "BM_DetectLegacyCodePage/4",
-        "BM_ParseGbkLrc/4", "under 0.10"},
-       {"1 MB of GBK lyrics: recognising the code page vs reading them", "BM_DetectLegacyCodePage/1024",
-        "BM_ParseGbkLrc/1024", "under 0.10"}});
+  return cz::bench::RunWithRatios(argc, argv,
+                                  {{"4 KB of GBK lyrics: recognising the code page vs reading them",
+                                    "BM_DetectLegacyCodePage/4", "BM_ParseGbkLrc/4", "under 0.10"},
+                                   {"1 MB of GBK lyrics: recognising the code page vs reading them",
+                                    "BM_DetectLegacyCodePage/1024", "BM_ParseGbkLrc/1024", "under 0.10"}});
 }

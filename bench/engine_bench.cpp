@@ -94,7 +94,8 @@ BENCHMARK(BM_ReadFirstSecondOfTheFile)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cz::bench::RunWithRatios(argc, argv,
-                                  {{"play to first block vs reading its first second", "BM_PlayToFirstBlock/manual_time",
-                                    "BM_ReadFirstSecondOfTheFile", "first block under 50 ms"}});
+  return cz::bench::RunWithRatios(
+      argc, argv,
+      {{"play to first block vs reading its first second", "BM_PlayToFirstBlock/manual_time",
+        "BM_ReadFirstSecondOfTheFile", "first block under 50 ms"}});
 }

@@ -151,9 +151,7 @@ struct Lmdb {
     if (mdb_env_open(env, path.c_str(), MDB_NOSUBDIR, 0644) != 0) std::abort();
   }
   ~Lmdb() { mdb_env_close(env); }
-  static MDB_val Key(const std::u16string& folded) {
-    return {folded.size() * 2, const_cast<char16_t*>(folded.data())};
-  }
+  static MDB_val Key(const std::u16string& folded) { return {folded.size() * 2, const_cast<char16_t*>(folded.data())}; }
   void Fill() {
     MDB_txn* txn;
     mdb_txn_begin(env, nullptr, 0, &txn);
@@ -204,14 +202,13 @@ BENCHMARK(BM_LmdbLookup)->Iterations(3)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   Texts();
   Lookups();
-  return cz::bench::RunWithRatios(
-      argc, argv,
-      {{"100,000 texts interned: string pool vs SQLite", "BM_PoolIntern/iterations:3", "BM_SqliteIntern/iterations:3",
-        "at most 1 (within SQLite's time)"},
-       {"1,000,000 look-ups: string pool vs SQLite", "BM_PoolLookup/iterations:3", "BM_SqliteLookup/iterations:3",
-        "at most 0.5 (twice SQLite's throughput)"},
-       {"100,000 texts interned: string pool vs LMDB", "BM_PoolIntern/iterations:3", "BM_LmdbIntern/iterations:3",
-        "shown for comparison"},
-       {"1,000,000 look-ups: string pool vs LMDB", "BM_PoolLookup/iterations:3", "BM_LmdbLookup/iterations:3",
-        "shown for comparison"}});
+  return cz::bench::RunWithRatios(argc, argv,
+                                  {{"100,000 texts interned: string pool vs SQLite", "BM_PoolIntern/iterations:3",
+                                    "BM_SqliteIntern/iterations:3", "at most 1 (within SQLite's time)"},
+                                   {"1,000,000 look-ups: string pool vs SQLite", "BM_PoolLookup/iterations:3",
+                                    "BM_SqliteLookup/iterations:3", "at most 0.5 (twice SQLite's throughput)"},
+                                   {"100,000 texts interned: string pool vs LMDB", "BM_PoolIntern/iterations:3",
+                                    "BM_LmdbIntern/iterations:3", "shown for comparison"},
+                                   {"1,000,000 look-ups: string pool vs LMDB", "BM_PoolLookup/iterations:3",
+                                    "BM_LmdbLookup/iterations:3", "shown for comparison"}});
 }

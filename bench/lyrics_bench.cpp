@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
       {{"reading a 4 MB UTF-8 LRC file vs wc -l on it", "BM_ParseLrcFile/4", "BM_PeerWcLines/4",
         "100 MB/s or more (see bytes_per_second); linear from 1 to 4 MB (see BigO)"},
        {"reading a 1 MB UTF-8 LRC file vs wc -l on it", "BM_ParseLrcFile/1", "BM_PeerWcLines/1", "a small multiple"},
-       {"current line per 50 ms tick, 10,000 lines, in play order vs binary search",
-        "BM_FindCurrentLineSequential", "BM_PeerBinarySearch", "below 1"},
+       {"current line per 50 ms tick, 10,000 lines, in play order vs binary search", "BM_FindCurrentLineSequential",
+        "BM_PeerBinarySearch", "below 1"},
        {"current line at random positions, 10,000 lines, vs binary search", "BM_FindCurrentLineRandom",
         "BM_PeerBinarySearch", "a linear walk: expected well above 1"}});
 }

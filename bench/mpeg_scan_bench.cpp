@@ -21,10 +21,11 @@ using namespace cz::engine;
 const std::string& Folder() {
   static const std::string folder = [] {
     const std::string dir = cz::bench::UseTemporaryHome();
-    const std::string cmd = "cd '" + dir +
-                            "' && sox -n -r 44100 -c 2 -b 16 long.wav synth 600 sine 100-8000 sine 440 gain -4 2>/dev/null"
-                            " && lame --quiet -V 4 long.wav xing.mp3 && lame --quiet -V 4 -t long.wav plain.mp3"
-                            " && rm long.wav";
+    const std::string cmd =
+        "cd '" + dir +
+        "' && sox -n -r 44100 -c 2 -b 16 long.wav synth 600 sine 100-8000 sine 440 gain -4 2>/dev/null"
+        " && lame --quiet -V 4 long.wav xing.mp3 && lame --quiet -V 4 -t long.wav plain.mp3"
+        " && rm long.wav";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "bench_mpeg_scan: sox and lame are needed\n");
     return dir;
   }();
@@ -56,8 +57,7 @@ void BM_ReadTheFileOnce(benchmark::State& state) {
   std::string buffer(16384, '\0');
   for (auto _ : state) {
     in->SeekTo(0, IMediaInput::kFromStart);
-    while (in->Read(buffer.data(), buffer.size()) > 0) {
-    }
+    while (in->Read(buffer.data(), buffer.size()) > 0) {}
   }
 }
 BENCHMARK(BM_ReadTheFileOnce)->Unit(benchmark::kMillisecond);

@@ -19,7 +19,8 @@ constexpr int64_t kDownloadBytes = 50 * 1024 * 1024;
 cz::test::LyricsTestServer& Server(const char* framing) {
   static std::unique_ptr<cz::test::LyricsTestServer> length, chunked;
   auto& s = std::string_view(framing) == "chunked" ? chunked : length;
-  if (!s) s = std::make_unique<cz::test::LyricsTestServer>(std::vector<std::string>{std::string("--framing=") + framing});
+  if (!s)
+    s = std::make_unique<cz::test::LyricsTestServer>(std::vector<std::string>{std::string("--framing=") + framing});
   if (!s->Started()) std::abort();
   return *s;
 }
@@ -48,12 +49,14 @@ void BM_CurlSearchLoopback(benchmark::State& state) {
   const std::string home = cz::bench::UseTemporaryHome();
   const std::string request = home + "/search.xml";
   if (FILE* f = std::fopen(request.c_str(), "wb")) {
-    std::fputs("<?xml version=\"1.0\" encoding='utf-8'?>\r\n <search filetype=\"lyrics\" artist=\"harbour\" "
-               "title=\"tide\" ProtoVer=\"0.9\" />\r\n", f);
+    std::fputs(
+        "<?xml version=\"1.0\" encoding='utf-8'?>\r\n <search filetype=\"lyrics\" artist=\"harbour\" "
+        "title=\"tide\" ProtoVer=\"0.9\" />\r\n",
+        f);
     std::fclose(f);
   }
-  const std::string command = "curl -s -o /dev/null --data-binary @" + request + " " +
-                              Server("length").Url("/searchlyrics.htm");
+  const std::string command =
+      "curl -s -o /dev/null --data-binary @" + request + " " + Server("length").Url("/searchlyrics.htm");
   for (auto _ : state) Shell(command);
 }
 BENCHMARK(BM_CurlSearchLoopback)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMicrosecond);

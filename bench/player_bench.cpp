@@ -100,10 +100,9 @@ BENCHMARK(BM_PeerListFolder5000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return cz::bench::RunWithRatios(
-      argc, argv,
-      {{"10,000-entry M3U into the engine's list vs splitting its lines", "BM_LoadM3u10000", "BM_PeerSplitM3u10000",
-        "a small multiple (each entry becomes a media item)"},
-       {"folder of 5,000 songs added vs listing and sorting it", "BM_AddFolder5000", "BM_PeerListFolder5000",
-        "a small multiple, linear"}});
+  return cz::bench::RunWithRatios(argc, argv,
+                                  {{"10,000-entry M3U into the engine's list vs splitting its lines", "BM_LoadM3u10000",
+                                    "BM_PeerSplitM3u10000", "a small multiple (each entry becomes a media item)"},
+                                   {"folder of 5,000 songs added vs listing and sorting it", "BM_AddFolder5000",
+                                    "BM_PeerListFolder5000", "a small multiple, linear"}});
 }

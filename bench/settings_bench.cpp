@@ -35,7 +35,11 @@ void BM_IniReadKeys(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_IniReadKeys)->RangeMultiplier(2)->Range(1250, 5000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniReadKeys)
+    ->RangeMultiplier(2)
+    ->Range(1250, 5000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_IniLoadAllThenReadKeys(benchmark::State& state) {
   const std::u16string path = cz::U16(IniPath(state.range(0)));
@@ -49,7 +53,11 @@ void BM_IniLoadAllThenReadKeys(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_IniLoadAllThenReadKeys)->RangeMultiplier(2)->Range(1250, 5000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniLoadAllThenReadKeys)
+    ->RangeMultiplier(2)
+    ->Range(1250, 5000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: read the same file and split it into key/value pairs with the standard library.
 void BM_PeerSplitLines(benchmark::State& state) {

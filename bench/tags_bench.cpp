@@ -47,7 +47,8 @@ void BM_GrowTagOf10MBSong(benchmark::State& state) {
   const std::string dir = SongFolder();
   cz::CKzData doc;
   std::string lrc;
-  for (int i = 0; i < 300; ++i) lrc += "[00:" + std::to_string(10 + i % 50) + ".00]A line of the song number " + std::to_string(i) + "\n";
+  for (int i = 0; i < 300; ++i)
+    lrc += "[00:" + std::to_string(10 + i % 50) + ".00]A line of the song number " + std::to_string(i) + "\n";
   doc.LoadText(lrc, true, false, false, 0);
   const std::u16string song = cz::PathFromNative(dir + "/song.mp3");
   for (auto _ : state) {

@@ -17,7 +17,8 @@ const std::string& WplDocument() {
         "        <meta name=\"Generator\" content=\"Microsoft Windows Media Player -- 12.0.19041.1\"/>\r\n"
         "        <meta name=\"ItemCount\" content=\"10000\"/>\r\n        <title>Everything</title>\r\n"
         "    </head>\r\n    <body>\r\n        <seq>\r\n";
-    const char* artists[] = {"Beyonc\xC3\xA9", "Simon &amp; Garfunkel", "The Band", "\xE5\x91\xA8\xE6\x9D\xB0\xE5\x80\xAB"};
+    const char* artists[] = {"Beyonc\xC3\xA9", "Simon &amp; Garfunkel", "The Band",
+                             "\xE5\x91\xA8\xE6\x9D\xB0\xE5\x80\xAB"};
     for (int i = 0; i < 10000; ++i) {
       const std::string n = std::to_string(i);
       s += "            <media src=\"..\\Music\\" + std::string(artists[i % 4]) + "\\Album " + std::to_string(i / 12) +

@@ -26,9 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode & 8) patch.encodingName = (mode & 16) ? u"utf-8" : ((mode & 32) ? u"unicode" : u"big5");
   if (mode & 64) patch.author = u"";
   std::string buffer = raw;
-  if (mode & 128)
-    cz::CLyricsTagReader::PatchTextHeader(buffer, isUtf16, patch);
-  else
-    cz::CLyricsTagReader::PatchLrcHeader(buffer, isUtf16, patch);
+  if (mode & 128) cz::CLyricsTagReader::PatchTextHeader(buffer, isUtf16, patch);
+  else cz::CLyricsTagReader::PatchLrcHeader(buffer, isUtf16, patch);
   return 0;
 }

@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 1) {
     const auto relative = cz::ServedRelativePath(input);
     // Whatever is accepted names a lyrics file or the version file below the root.
-    if (relative && (relative->empty() || (*relative)[0] == '/' || relative->starts_with("../") || relative->starts_with("./") ||
-                     relative->find("/../") != std::string::npos || relative->find('\0') != std::string::npos))
+    if (relative &&
+        (relative->empty() || (*relative)[0] == '/' || relative->starts_with("../") || relative->starts_with("./") ||
+         relative->find("/../") != std::string::npos || relative->find('\0') != std::string::npos))
       std::abort();
     return 0;
   }

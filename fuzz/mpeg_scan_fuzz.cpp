@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!info.Found()) std::abort();
   const int spf = info.samplesPerFrame;
   if (spf != 384 && spf != 576 && spf != 1152) std::abort();
-  if (info.headerOffset < info.streamStart || info.headerOffset >= info.fileSize || info.audioStart < info.headerOffset ||
-      info.length < 0 || info.frames < 0 || info.frameSize < 0 || info.bitRate < 0)
+  if (info.headerOffset < info.streamStart || info.headerOffset >= info.fileSize ||
+      info.audioStart < info.headerOffset || info.length < 0 || info.frames < 0 || info.frameSize < 0 ||
+      info.bitRate < 0)
     std::abort();
   for (const int64_t ms : {int64_t{0}, int64_t{1}, info.length / 2, info.length, int64_t{86400000}}) {
     for (const MpegSeekPoint& p : {MpegSeekPointFor(info, ms), SeekPointInStream(*in, info, index, ms)})

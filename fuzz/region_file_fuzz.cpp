@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   RegionData text, binary;
-  if (ParseTextRegion(bytes, u"f.trg", text) && (text.rects.empty() || text.rects.size() > kMaxRegionRects)) std::abort();
+  if (ParseTextRegion(bytes, u"f.trg", text) && (text.rects.empty() || text.rects.size() > kMaxRegionRects))
+    std::abort();
   if (ParseBinaryRegion(bytes, u"f.rgn", binary)) {
     if (binary.rects.size() > kMaxRegionRects) std::abort();
     RegionData again;

@@ -36,8 +36,10 @@ inline bool SameElements(const XMLNode& a, const XMLNode& b) {
       if (x->attributes()[i].name != y->attributes()[i].name || x->attributes()[i].value != y->attributes()[i].value)
         return false;
     std::vector<const XMLNode*> xs, ys;
-    for (const auto& c : x->children()) if (c->IsElement()) xs.push_back(c.get());
-    for (const auto& c : y->children()) if (c->IsElement()) ys.push_back(c.get());
+    for (const auto& c : x->children())
+      if (c->IsElement()) xs.push_back(c.get());
+    for (const auto& c : y->children())
+      if (c->IsElement()) ys.push_back(c.get());
     if (xs.size() != ys.size()) return false;
     for (size_t i = 0; i < xs.size(); ++i) pending.emplace_back(xs[i], ys[i]);
   }

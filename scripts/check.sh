@@ -12,6 +12,9 @@ step() { printf '\n=== %s ===\n' "$*"; }
 step "setup"
 bash scripts/setup.sh
 
+step "format: every C++ file as .clang-format says"
+bash scripts/check_format.sh
+
 step "layers: includes, the libraries' link graph"
 python3 scripts/check_layers.py
 python3 scripts/check_layers.py --graph

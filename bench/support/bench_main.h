@@ -10,7 +10,7 @@ struct Ratio {
   std::string label;
   std::string ours;  // full benchmark names, as Google Benchmark prints them
   std::string peer;
-  std::string aim;   // the target, printed beside the figure
+  std::string aim;  // the target, printed beside the figure
 };
 
 int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios);

@@ -19,10 +19,10 @@ struct Conversion {
 // Parses the conversion after '%' at format[i]; i ends on the conversion character.
 // Returns false for a conversion this formatter does not know.
 bool ParseConversion(std::u16string_view f, size_t& i, Conversion& s, std::span<const FormatArg> args, size_t& argIndex,
-               bool& argMissing) {
+                     bool& argMissing) {
   auto takeStar = [&](int& into) {
-    if (argIndex >= args.size() || (args[argIndex].kind() != FormatArg::Kind::Int &&
-                                    args[argIndex].kind() != FormatArg::Kind::UInt)) {
+    if (argIndex >= args.size() ||
+        (args[argIndex].kind() != FormatArg::Kind::Int && args[argIndex].kind() != FormatArg::Kind::UInt)) {
       argMissing = true;
       return;
     }
@@ -33,7 +33,10 @@ bool ParseConversion(std::u16string_view f, size_t& i, Conversion& s, std::span<
     s.flags.push_back(static_cast<char>(f[i]));
   if (i < f.size() && f[i] == u'*') {
     takeStar(s.width);
-    if (s.width < 0) { s.flags.push_back('-'); s.width = -s.width; }
+    if (s.width < 0) {
+      s.flags.push_back('-');
+      s.width = -s.width;
+    }
     ++i;
   } else {
     for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
@@ -52,8 +55,14 @@ bool ParseConversion(std::u16string_view f, size_t& i, Conversion& s, std::span<
   }
   // Length modifiers carry no meaning here: arguments know their own size.
   while (i < f.size()) {
-    if (f.substr(i, 3) == u"I64" || f.substr(i, 3) == u"I32") { i += 3; continue; }
-    if (std::u16string_view(u"hlLqjztwI").find(f[i]) != std::u16string_view::npos) { ++i; continue; }
+    if (f.substr(i, 3) == u"I64" || f.substr(i, 3) == u"I32") {
+      i += 3;
+      continue;
+    }
+    if (std::u16string_view(u"hlLqjztwI").find(f[i]) != std::u16string_view::npos) {
+      ++i;
+      continue;
+    }
     break;
   }
   if (i >= f.size()) return false;
@@ -109,28 +118,42 @@ bool FormatTo(std::u16string& out, std::u16string_view f, std::span<const Format
     const FormatArg& a = args[argIndex++];
     using K = FormatArg::Kind;
     switch (s.conv) {
-      case u'd': case u'i':
+      case u'd':
+      case u'i':
         if (a.kind() != K::Int && a.kind() != K::UInt) return false;
         AppendNumber(out, s, "ll", static_cast<long long>(a.AsInt()));
         break;
-      case u'o': case u'u': case u'x': case u'X':
+      case u'o':
+      case u'u':
+      case u'x':
+      case u'X':
         if (a.kind() != K::Int && a.kind() != K::UInt) return false;
-        AppendNumber(out, s, "ll", static_cast<unsigned long long>(
-                                       a.kind() == K::Int && a.AsInt() >= INT32_MIN && a.AsInt() < 0
-                                           ? static_cast<uint32_t>(a.AsInt())  // a negative int prints as its 32 bits
-                                           : a.AsUInt()));
+        AppendNumber(out, s, "ll",
+                     static_cast<unsigned long long>(
+                         a.kind() == K::Int && a.AsInt() >= INT32_MIN && a.AsInt() < 0
+                             ? static_cast<uint32_t>(a.AsInt())  // a negative int prints as its 32 bits
+                             : a.AsUInt()));
         break;
-      case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
+      case u'f':
+      case u'F':
+      case u'e':
+      case u'E':
+      case u'g':
+      case u'G':
+      case u'a':
+      case u'A':
         if (a.kind() != K::Double) return false;
         AppendNumber(out, s, "", a.AsDouble());
         break;
-      case u'c': case u'C': {
+      case u'c':
+      case u'C': {
         if (a.kind() != K::Int && a.kind() != K::UInt) return false;
         const char16_t c = static_cast<char16_t>(a.AsUInt());
         Pad(out, std::u16string_view(&c, 1), s);
         break;
       }
-      case u's': case u'S': {
+      case u's':
+      case u'S': {
         std::u16string converted;
         std::u16string_view text;
         if (a.kind() == K::Text16) {
@@ -161,10 +184,14 @@ bool SameConversions(std::u16string_view a, std::u16string_view b) {
     std::u16string list;
     for (size_t i = 0; i < f.size(); ++i) {
       if (f[i] != u'%') continue;
-      if (++i >= f.size()) { list.push_back(u'!'); break; }
+      if (++i >= f.size()) {
+        list.push_back(u'!');
+        break;
+      }
       if (f[i] == u'%') continue;
       size_t j = i;
-      while (j < f.size() && std::u16string_view(u"-+ #0123456789.*hlLqjztwI").find(f[j]) != std::u16string_view::npos) ++j;
+      while (j < f.size() && std::u16string_view(u"-+ #0123456789.*hlLqjztwI").find(f[j]) != std::u16string_view::npos)
+        ++j;
       list.append(f.substr(i, (j < f.size() ? j + 1 : j) - i));
       list.push_back(u'|');
       i = j;

@@ -20,7 +20,8 @@ class FormatArg {
   FormatArg(unsigned long long v) : kind_(Kind::UInt), u_(v) {}
   FormatArg(char16_t v) : kind_(Kind::Int), i_(v) {}
   FormatArg(double v) : kind_(Kind::Double), d_(v) {}
-  FormatArg(const char16_t* v) : kind_(Kind::Text16), s16_(v ? std::u16string_view(v) : std::u16string_view()), null_(!v) {}
+  FormatArg(const char16_t* v)
+      : kind_(Kind::Text16), s16_(v ? std::u16string_view(v) : std::u16string_view()), null_(!v) {}
   FormatArg(std::u16string_view v) : kind_(Kind::Text16), s16_(v) {}
   FormatArg(const std::u16string& v) : kind_(Kind::Text16), s16_(v) {}
   FormatArg(const char* v) : kind_(Kind::Text8), s8_(v ? std::string_view(v) : std::string_view()), null_(!v) {}

@@ -112,10 +112,12 @@ constexpr SocketText kSocketTexts[] = {
     {10037, "An operation was attempted on a non-blocking socket that already had an operation in progress."},
     {10038, "An operation was attempted on something that is not a socket."},
     {10039, "A required address was omitted from an operation on a socket."},
-    {10040, "A message sent on a datagram socket was larger than the internal message buffer or some other "
-            "network limit, or the buffer used to receive a datagram into was smaller than the datagram itself."},
-    {10041, "A protocol was specified in the socket function call that does not support the semantics of the "
-            "socket type requested."},
+    {10040,
+     "A message sent on a datagram socket was larger than the internal message buffer or some other "
+     "network limit, or the buffer used to receive a datagram into was smaller than the datagram itself."},
+    {10041,
+     "A protocol was specified in the socket function call that does not support the semantics of the "
+     "socket type requested."},
     {10042, "An unknown, invalid, or unsupported option or level was specified in a getsockopt or setsockopt call."},
     {10043, "The requested protocol has not been configured into the system, or no implementation for it exists."},
     {10044, "The support for the specified socket type does not exist in this address family."},
@@ -126,41 +128,50 @@ constexpr SocketText kSocketTexts[] = {
     {10049, "The requested address is not valid in its context."},
     {10050, "A socket operation encountered a dead network."},
     {10051, "A socket operation was attempted to an unreachable network."},
-    {10052, "The connection has been broken due to keep-alive activity detecting a failure while the operation "
-            "was in progress."},
+    {10052,
+     "The connection has been broken due to keep-alive activity detecting a failure while the operation "
+     "was in progress."},
     {10053, "An established connection was aborted by the software in your host machine."},
     {10054, "An existing connection was forcibly closed by the remote host."},
-    {10055, "An operation on a socket could not be performed because the system lacked sufficient buffer space "
-            "or because a queue was full."},
+    {10055,
+     "An operation on a socket could not be performed because the system lacked sufficient buffer space "
+     "or because a queue was full."},
     {10056, "A connect request was made on an already connected socket."},
-    {10057, "A request to send or receive data was disallowed because the socket is not connected and (when "
-            "sending on a datagram socket using a sendto call) no address was supplied."},
-    {10058, "A request to send or receive data was disallowed because the socket had already been shut down in "
-            "that direction with a previous shutdown call."},
+    {10057,
+     "A request to send or receive data was disallowed because the socket is not connected and (when "
+     "sending on a datagram socket using a sendto call) no address was supplied."},
+    {10058,
+     "A request to send or receive data was disallowed because the socket had already been shut down in "
+     "that direction with a previous shutdown call."},
     {10059, "Too many references to some kernel object."},
-    {10060, "A connection attempt failed because the connected party did not properly respond after a period of "
-            "time, or established connection failed because connected host has failed to respond."},
+    {10060,
+     "A connection attempt failed because the connected party did not properly respond after a period of "
+     "time, or established connection failed because connected host has failed to respond."},
     {10061, "No connection could be made because the target machine actively refused it."},
     {10062, "Cannot translate name."},
     {10063, "Name component or name was too long."},
     {10064, "A socket operation failed because the destination host was down."},
     {10065, "A socket operation was attempted to an unreachable host."},
     {10066, "Cannot remove a directory that is not empty."},
-    {10067, "A Windows Sockets implementation may have a limit on the number of applications that may use it "
-            "simultaneously."},
+    {10067,
+     "A Windows Sockets implementation may have a limit on the number of applications that may use it "
+     "simultaneously."},
     {10068, "Ran out of quota."},
     {10069, "Ran out of disk quota."},
     {10070, "File handle reference is no longer available."},
     {10071, "Item is not available locally."},
-    {10091, "WSAStartup cannot function at this time because the underlying system it uses to provide network "
-            "services is currently unavailable."},
+    {10091,
+     "WSAStartup cannot function at this time because the underlying system it uses to provide network "
+     "services is currently unavailable."},
     {10092, "The Windows Sockets version requested is not supported."},
     {10093, "Either the application has not called WSAStartup, or WSAStartup failed."},
-    {10101, "Returned by WSARecv or WSARecvFrom to indicate the remote party has initiated a graceful shutdown "
-            "sequence."},
+    {10101,
+     "Returned by WSARecv or WSARecvFrom to indicate the remote party has initiated a graceful shutdown "
+     "sequence."},
     {10102, "No more results can be returned by WSALookupServiceNext."},
-    {10103, "A call to WSALookupServiceEnd was made while this call was still processing. The call has been "
-            "canceled."},
+    {10103,
+     "A call to WSALookupServiceEnd was made while this call was still processing. The call has been "
+     "canceled."},
     {10104, "The procedure call table is invalid."},
     {10105, "The requested service provider is invalid."},
     {10106, "The requested service provider could not be loaded or initialized."},
@@ -168,12 +179,14 @@ constexpr SocketText kSocketTexts[] = {
     {10108, "No such service is known. The service cannot be found in the specified name space."},
     {10109, "The specified class was not found."},
     {10110, "No more results can be returned by WSALookupServiceNext."},
-    {10111, "A call to WSALookupServiceEnd was made while this call was still processing. The call has been "
-            "canceled."},
+    {10111,
+     "A call to WSALookupServiceEnd was made while this call was still processing. The call has been "
+     "canceled."},
     {10112, "A database query failed because it was actively refused."},
     {11001, "No such host is known."},
-    {11002, "This is usually a temporary error during hostname resolution and means that the local server did "
-            "not receive a response from an authoritative server."},
+    {11002,
+     "This is usually a temporary error during hostname resolution and means that the local server did "
+     "not receive a response from an authoritative server."},
     {11003, "A non-recoverable error occurred during a database lookup."},
     {11004, "The requested name is valid, but no data of the requested type was found."},
 };
@@ -263,19 +276,32 @@ void CSysErrorText::Load(Result code) {
 
 Result ResultFromErrno(int err) {
   switch (err) {
-    case ETIMEDOUT: return kWsaTimedOut;
-    case ECONNREFUSED: return kWsaConnRefused;
-    case ECONNRESET: return kWsaConnReset;
-    case EPIPE: return kWsaConnReset;
-    case EHOSTUNREACH: return kWsaHostUnreach;
-    case ENETUNREACH: return 10051;
-    case ENETDOWN: return 10050;
-    case ECONNABORTED: return 10053;
-    case EADDRINUSE: return 10048;
-    case EADDRNOTAVAIL: return 10049;
-    case ENOTCONN: return 10057;
-    case EHOSTDOWN: return 10064;
-    default: break;
+    case ETIMEDOUT:
+      return kWsaTimedOut;
+    case ECONNREFUSED:
+      return kWsaConnRefused;
+    case ECONNRESET:
+      return kWsaConnReset;
+    case EPIPE:
+      return kWsaConnReset;
+    case EHOSTUNREACH:
+      return kWsaHostUnreach;
+    case ENETUNREACH:
+      return 10051;
+    case ENETDOWN:
+      return 10050;
+    case ECONNABORTED:
+      return 10053;
+    case EADDRINUSE:
+      return 10048;
+    case EADDRNOTAVAIL:
+      return 10049;
+    case ENOTCONN:
+      return 10057;
+    case EHOSTDOWN:
+      return 10064;
+    default:
+      break;
   }
   char buf[256];
   const char* msg = strerror_r(err, buf, sizeof buf);
@@ -285,14 +311,20 @@ Result ResultFromErrno(int err) {
 
 Result ResultFromGaiError(int gaiErr, int savedErrno) {
   switch (gaiErr) {
-    case EAI_NONAME: return kWsaHostNotFound;
-    case EAI_AGAIN: return kWsaTryAgain;
-    case EAI_FAIL: return kWsaNoRecovery;
+    case EAI_NONAME:
+      return kWsaHostNotFound;
+    case EAI_AGAIN:
+      return kWsaTryAgain;
+    case EAI_FAIL:
+      return kWsaNoRecovery;
 #ifdef EAI_NODATA
-    case EAI_NODATA: return kWsaNoData;
+    case EAI_NODATA:
+      return kWsaNoData;
 #endif
-    case EAI_SYSTEM: return ResultFromErrno(savedErrno);
-    default: break;
+    case EAI_SYSTEM:
+      return ResultFromErrno(savedErrno);
+    default:
+      break;
   }
   SetLastErrorText(Utf8ToUtf16(gai_strerror(gaiErr)));
   return kLastErrorText;

@@ -21,8 +21,8 @@ int RunList(const CliArgs& args) {
   size_t records = 0;
   search.ForEachCached([&](const COnlineSearch::CachedSearch& s) {
     ++records;
-    out += U8(s.artist.empty() ? s.title : s.artist + u" - " + s.title) + "\t" +
-           "searched " + CacheAgeText(std::abs(today - s.day)) + "\t" + std::to_string(s.entries.size()) +
+    out += U8(s.artist.empty() ? s.title : s.artist + u" - " + s.title) + "\t" + "searched " +
+           CacheAgeText(std::abs(today - s.day)) + "\t" + std::to_string(s.entries.size()) +
            (s.entries.size() == 1 ? " result\n" : " results\n");
     for (const auto& e : s.entries)
       out += "\t" + U8(e.artist.empty() ? e.title : e.artist + u" - " + e.title) + "\t" + U8(e.fileName) + "\t" +
@@ -44,7 +44,8 @@ int RunClear(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kList{{"cache list", "cache list",
+const VerbRegistration kList{{"cache list",
+                              "cache list",
                               "list the online search's cached answers: each title searched, how long ago, its results",
                               {},
                               RunList}};

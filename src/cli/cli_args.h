@@ -23,7 +23,7 @@ class CliArgs {
   const std::vector<std::string>& Expect(size_t n) const;
   bool Flag(const std::string& name) const;
   std::optional<std::string> Option(const std::string& name) const;  // the last one given
-  std::vector<std::string> Options(const std::string& name) const;    // every one, in order
+  std::vector<std::string> Options(const std::string& name) const;   // every one, in order
   // Every option as given, in order (for verbs whose options are steps to run in turn).
   const std::vector<std::pair<std::string, std::string>>& AllOptions() const { return options_; }
   // Reports options nobody asked about.

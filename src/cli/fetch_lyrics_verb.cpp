@@ -106,7 +106,8 @@ int RunFetchLyrics(const CliArgs& args) {
   return exitCode;
 }
 
-const VerbRegistration kFetchLyrics{{"fetch-lyrics", "fetch-lyrics SONG [--server HOST:PORT] [--name DISPLAYNAME]",
+const VerbRegistration kFetchLyrics{{"fetch-lyrics",
+                                     "fetch-lyrics SONG [--server HOST:PORT] [--name DISPLAYNAME]",
                                      "find a song's lyrics online the way the player does when it has none, "
                                      "download and store them, printing each step",
                                      {},

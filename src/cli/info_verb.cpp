@@ -15,15 +15,16 @@ using namespace cz::engine;
 
 // The technical values are numbers; everything else stays text.
 bool IsNumberKey(std::u16string_view key) {
-  for (const char16_t* k : {info::kLength, info::kFileSize, info::kSampleRate, info::kChannels,
-                            info::kBitsPerSample, info::kBitRate})
+  for (const char16_t* k :
+       {info::kLength, info::kFileSize, info::kSampleRate, info::kChannels, info::kBitsPerSample, info::kBitRate})
     if (key == k) return true;
   return false;
 }
 
 bool IsDecimal(std::u16string_view v) {
   const size_t digits = v.size() - (!v.empty() && v[0] == u'-');
-  return digits > 0 && digits < 19 && v.find_first_not_of(u"0123456789", v.size() - digits) == std::u16string_view::npos;
+  return digits > 0 && digits < 19 &&
+         v.find_first_not_of(u"0123456789", v.size() - digits) == std::u16string_view::npos;
 }
 
 int RunInfo(const CliArgs& args) {

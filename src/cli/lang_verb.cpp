@@ -34,14 +34,17 @@ int RunCheck(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kList{{"lang list", "lang list",
+const VerbRegistration kList{{"lang list",
+                              "lang list",
                               "list the language files found (* marks the one in use): file, name, language, full name",
                               {},
                               RunList}};
-const VerbRegistration kCheck{{"lang check", "lang check FILE",
-                               "check a language file: placeholders its translations change, texts listed twice, a missing [Info]",
-                               {},
-                               RunCheck}};
+const VerbRegistration kCheck{
+    {"lang check",
+     "lang check FILE",
+     "check a language file: placeholders its translations change, texts listed twice, a missing [Info]",
+     {},
+     RunCheck}};
 
 }  // namespace
 }  // namespace cz::cli

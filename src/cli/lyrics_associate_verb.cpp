@@ -27,7 +27,8 @@ int RunAssociate(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kAssociate{{"lyrics associate", "lyrics associate SONG (ADDRESS | --none) [--name DISPLAYNAME]",
+const VerbRegistration kAssociate{{"lyrics associate",
+                                   "lyrics associate SONG (ADDRESS | --none) [--name DISPLAYNAME]",
                                    "remember the lyrics of a song, or with --none that it has none",
                                    {"--none"},
                                    RunAssociate}};

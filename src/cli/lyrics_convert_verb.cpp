@@ -33,11 +33,12 @@ int RunConvert(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kConvert{{"lyrics convert",
-                                 "lyrics convert IN OUT [--song-length MS] [--encoding NAME] [--text-form 0|1|2] [--allow-loss]",
-                                 "save a lyrics file as LRC, plain text or SNC, chosen by OUT's extension",
-                                 {"--allow-loss"},
-                                 RunConvert}};
+const VerbRegistration kConvert{
+    {"lyrics convert",
+     "lyrics convert IN OUT [--song-length MS] [--encoding NAME] [--text-form 0|1|2] [--allow-loss]",
+     "save a lyrics file as LRC, plain text or SNC, chosen by OUT's extension",
+     {"--allow-loss"},
+     RunConvert}};
 
 }  // namespace
 }  // namespace cz::cli

@@ -54,13 +54,14 @@ int RunDump(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kDump{{"lyrics dump",
-                              "lyrics dump FILE [--song-length MS] [--encoding NAME] [--set-begin LINE:FRAGMENT:MS]...\n"
-                              "      [--shift LINE:DELTA]... [--offset MS]\n"
-                              "  or  lyrics dump SONG --from ADDRESS [...]  (ADDRESS: a lyrics file or song://...)",
-                              "read a lyrics file (.lrc, .txt, .srt), apply time edits in order, print it as JSON",
-                              {},
-                              RunDump}};
+const VerbRegistration kDump{
+    {"lyrics dump",
+     "lyrics dump FILE [--song-length MS] [--encoding NAME] [--set-begin LINE:FRAGMENT:MS]...\n"
+     "      [--shift LINE:DELTA]... [--offset MS]\n"
+     "  or  lyrics dump SONG --from ADDRESS [...]  (ADDRESS: a lyrics file or song://...)",
+     "read a lyrics file (.lrc, .txt, .srt), apply time edits in order, print it as JSON",
+     {},
+     RunDump}};
 
 }  // namespace
 }  // namespace cz::cli

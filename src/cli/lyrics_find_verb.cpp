@@ -30,7 +30,8 @@ int RunFind(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kFind{{"lyrics find", "lyrics find SONG [--name DISPLAYNAME]",
+const VerbRegistration kFind{{"lyrics find",
+                              "lyrics find SONG [--name DISPLAYNAME]",
                               "search the lyrics folders, the association file and the song's tags for its lyrics",
                               {},
                               RunFind}};

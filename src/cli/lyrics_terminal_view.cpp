@@ -107,7 +107,9 @@ class ScreenView final : public LyricsTerminalView {
                   Clock(status.positionMs).c_str(), Clock(status.lengthMs).c_str(), status.volume,
                   status.offsetMs / 1000.0, Utf16ToUtf8(status.message).c_str());
     frame += Cut(line, cols + 2);
-    frame += "\r\n" + Dim(Cut("space pause  \xE2\x86\x90/\xE2\x86\x92 seek 5 s  n/p song  +/- volume  [/] offset  q quit", cols));
+    frame +=
+        "\r\n" +
+        Dim(Cut("space pause  \xE2\x86\x90/\xE2\x86\x92 seek 5 s  n/p song  +/- volume  [/] offset  q quit", cols));
     if (frame == lastFrame_) return;
     lastFrame_ = frame;
     std::fwrite(frame.data(), 1, frame.size(), stdout);

@@ -39,7 +39,8 @@ int RunNetTest(const CliArgs& args) {
   return works ? kExitOk : kExitFailure;
 }
 
-const VerbRegistration kNetTest{{"net test", "net test [--server HOST:PORT]",
+const VerbRegistration kNetTest{{"net test",
+                                 "net test [--server HOST:PORT]",
                                  "test the connection to the lyrics server with the network settings",
                                  {},
                                  RunNetTest}};

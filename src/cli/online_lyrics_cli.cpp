@@ -42,7 +42,7 @@ void OnlineLyricsCli::AutoSearchStored(intptr_t argument) {
 }
 
 CLyricsDownloadMgr::Decision OnlineLyricsCli::OnSongWithoutLyrics(const PlayingSong& song,
-                                                                   const SongLyricsOutcome& outcome) {
+                                                                  const SongLyricsOutcome& outcome) {
   song_ = song;
   dialogWanted_ = false;
   if (!outcome.startOnlineSearch) return CLyricsDownloadMgr::Decision::kNothing;
@@ -72,14 +72,22 @@ bool OnlineLyricsCli::Handle(const Message& m, CLyricsLocalSearch& local, CLyric
 const char* DecisionName(CLyricsDownloadMgr::Decision d) {
   using D = CLyricsDownloadMgr::Decision;
   switch (d) {
-    case D::kNothing: return "nothing to do online";
-    case D::kDownloading: return "downloading the best cached result";
-    case D::kAlreadyHere: return "downloaded before: associated again";
-    case D::kDialog: return "the results need the user's choice";
-    case D::kTextOnly: return "only text lyrics found: not downloaded";
-    case D::kDialogDisabled: return "results found; the download dialog is switched off";
-    case D::kOnlineSearch: return "searching the lyrics server";
-    case D::kNoResults: return "the server has no lyrics for this song";
+    case D::kNothing:
+      return "nothing to do online";
+    case D::kDownloading:
+      return "downloading the best cached result";
+    case D::kAlreadyHere:
+      return "downloaded before: associated again";
+    case D::kDialog:
+      return "the results need the user's choice";
+    case D::kTextOnly:
+      return "only text lyrics found: not downloaded";
+    case D::kDialogDisabled:
+      return "results found; the download dialog is switched off";
+    case D::kOnlineSearch:
+      return "searching the lyrics server";
+    case D::kNoResults:
+      return "the server has no lyrics for this song";
   }
   return "?";
 }

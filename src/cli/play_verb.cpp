@@ -41,14 +41,22 @@ class TerminalPlayer {
       Redraw();
     } else if (m.id == kAppNotify) {
       switch (m.wParam) {
-        case kNotifySongChanged: OnSongChanged(m); break;
-        case kNotifySongStarted: OnSongStarted(static_cast<int32_t>(m.lParam)); break;
-        case kNotifyPlaybackFailure: OnFailure(m); break;
+        case kNotifySongChanged:
+          OnSongChanged(m);
+          break;
+        case kNotifySongStarted:
+          OnSongStarted(static_cast<int32_t>(m.lParam));
+          break;
+        case kNotifyPlaybackFailure:
+          OnFailure(m);
+          break;
         case kNotifyPosition:
           status_.positionMs = static_cast<int32_t>(m.lParam);
           if (songActive_) Redraw();
           break;
-        case kNotifyPlayerState: status_.state = static_cast<int32_t>(m.lParam); break;
+        case kNotifyPlayerState:
+          status_.state = static_cast<int32_t>(m.lParam);
+          break;
         case kNotifyListEnded:
           // A key pressed since may have started a song again.
           if (player_.GetState() == engine::kStateStopped) {
@@ -56,7 +64,8 @@ class TerminalPlayer {
             MessageLoop::Main().Quit(0);
           }
           break;
-        default: break;
+        default:
+          break;
       }
     } else if (m.id == TerminalKeys::kKeyMessage) {
       OnKey(m.wParam);
@@ -155,22 +164,47 @@ class TerminalPlayer {
   void OnKey(uintptr_t key) {
     status_.message.clear();
     switch (key) {
-      case ' ': player_.PlayPause(); break;
+      case ' ':
+        player_.PlayPause();
+        break;
       case kKeyLeft: {
         const int64_t to = std::max<int64_t>(player_.GetPosition() - kSeekStepMs, 0);
         player_.SeekTo(to);
         view_.OnSeekBack(app_.Document(), static_cast<int32_t>(to));
         break;
       }
-      case kKeyRight: player_.SeekTo(player_.GetPosition() + kSeekStepMs); break;
-      case 'n': userMoved_ = true; Report(player_.Next(), u"Next"); break;
-      case 'p': userMoved_ = true; Report(player_.Previous(), u"Previous"); break;
-      case '+': case '=': SetVolume(CPlayer::VolumeStepUp(player_.GetVolume())); break;
-      case '-': case '_': SetVolume(CPlayer::VolumeStepDown(player_.GetVolume())); break;
-      case '[': ShiftOffset(-kOffsetStepMs); break;
-      case ']': ShiftOffset(kOffsetStepMs); break;
-      case 'q': case 'Q': userMoved_ = true; MessageLoop::Main().Quit(0); return;
-      default: return;
+      case kKeyRight:
+        player_.SeekTo(player_.GetPosition() + kSeekStepMs);
+        break;
+      case 'n':
+        userMoved_ = true;
+        Report(player_.Next(), u"Next");
+        break;
+      case 'p':
+        userMoved_ = true;
+        Report(player_.Previous(), u"Previous");
+        break;
+      case '+':
+      case '=':
+        SetVolume(CPlayer::VolumeStepUp(player_.GetVolume()));
+        break;
+      case '-':
+      case '_':
+        SetVolume(CPlayer::VolumeStepDown(player_.GetVolume()));
+        break;
+      case '[':
+        ShiftOffset(-kOffsetStepMs);
+        break;
+      case ']':
+        ShiftOffset(kOffsetStepMs);
+        break;
+      case 'q':
+      case 'Q':
+        userMoved_ = true;
+        MessageLoop::Main().Quit(0);
+        return;
+      default:
+        return;
     }
     status_.state = player_.GetState();
     status_.positionMs = static_cast<int32_t>(player_.GetPosition());
@@ -264,8 +298,7 @@ bool StartFirstPlayable(CPlayer& player, TerminalPlayer& controller) {
     const int32_t index = player.GetCurrentIndex();
     const bool known = index >= 0 && static_cast<size_t>(index) < paths.size();
     std::fprintf(stderr, "cadenzo-cli: skipping %d: %s: %s\n", index + 1,
-                 known ? NativePath(paths[index]).c_str() : "?",
-                 Utf16ToUtf8(player.DescribeLastError()).c_str());
+                 known ? NativePath(paths[index]).c_str() : "?", Utf16ToUtf8(player.DescribeLastError()).c_str());
     if (!player.Next()) break;
   }
   return false;
@@ -343,7 +376,8 @@ int RunPlay(const CliArgs& args) {
   return exitCode;
 }
 
-const VerbRegistration kPlay{{"play", "play FILE|PLAYLIST|FOLDER... [--shuffle] [--repeat] [--volume N] [--lyrics FILE]",
+const VerbRegistration kPlay{{"play",
+                              "play FILE|PLAYLIST|FOLDER... [--shuffle] [--repeat] [--volume N] [--lyrics FILE]",
                               "play songs with their lyrics in time; keys: space, arrows, n/p, +/-, [/], q",
                               {"--shuffle", "--repeat"},
                               RunPlay}};

@@ -24,8 +24,8 @@ std::string EntriesText(const KzMsgRetSearch& answer) {
 }
 
 std::string EntriesJson(const KzMsgRetSearch& answer) {
-  std::string out = "{\"result\": " + std::to_string(answer.result) + ", \"fromCache\": false, \"message\": " +
-                    QuoteJson(answer.msg) +
+  std::string out = "{\"result\": " + std::to_string(answer.result) +
+                    ", \"fromCache\": false, \"message\": " + QuoteJson(answer.msg) +
                     ", \"page\": " + std::to_string(answer.curPage) +
                     ", \"pageCount\": " + std::to_string(answer.pageCount) + ", \"entries\": [";
   for (size_t i = 0; i < answer.files.size(); ++i) {
@@ -34,8 +34,8 @@ std::string EntriesJson(const KzMsgRetSearch& answer) {
     out += "{\"title\": " + QuoteJson(f.title) + ", \"artist\": " + QuoteJson(f.artist) +
            ", \"album\": " + QuoteJson(f.album) + ", \"type\": " + QuoteJson(KzFileTypeName(f.fileType)) +
            ", \"linkType\": " + QuoteJson(KzLinkTypeName(f.linkType)) + ", \"link\": " + QuoteJson(f.link) +
-           ", \"matchValue\": " + std::to_string(f.matchValue) + ", \"timeLength\": " +
-           std::to_string(f.timeLength) + ", \"encoding\": " + QuoteJson(f.encoding) + "}";
+           ", \"matchValue\": " + std::to_string(f.matchValue) + ", \"timeLength\": " + std::to_string(f.timeLength) +
+           ", \"encoding\": " + QuoteJson(f.encoding) + "}";
   }
   out += answer.files.empty() ? "]}\n" : "\n]}\n";
   return out;
@@ -59,11 +59,10 @@ bool PrintCached(COnlineSearch& cache, std::u16string_view artist, std::u16strin
   for (size_t i = 0; i < list.size(); ++i) {
     const OnlineResultItem& e = list[i];
     if (json)
-      out += std::string(i ? "," : "") + "\n  {\"title\": " + QuoteJson(e.title) + ", \"artist\": " +
-             QuoteJson(e.artist) + ", \"fileName\": " + QuoteJson(e.fileName) + ", \"link\": " +
-             QuoteJson(e.address) + ", \"score\": " + std::to_string(e.score) + "}";
-    else
-      out += U8(e.title) + "\t" + U8(e.artist) + "\t\tlyrics\t" + U8(e.address) + "\n";
+      out += std::string(i ? "," : "") + "\n  {\"title\": " + QuoteJson(e.title) +
+             ", \"artist\": " + QuoteJson(e.artist) + ", \"fileName\": " + QuoteJson(e.fileName) +
+             ", \"link\": " + QuoteJson(e.address) + ", \"score\": " + std::to_string(e.score) + "}";
+    else out += U8(e.title) + "\t" + U8(e.artist) + "\t\tlyrics\t" + U8(e.address) + "\n";
   }
   if (json) out += list.empty() ? "]}\n" : "\n]}\n";
   std::fputs(out.c_str(), stdout);
@@ -111,7 +110,8 @@ int RunSearch(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kSearch{{"search", "search ARTIST TITLE [--page N] [--server HOST:PORT] [--json] [--no-cache]",
+const VerbRegistration kSearch{{"search",
+                                "search ARTIST TITLE [--page N] [--server HOST:PORT] [--json] [--no-cache]",
                                 "search the lyrics server (the settings name it, or --server) and print the entries; "
                                 "a fresh cached answer is printed instead unless --no-cache",
                                 {"--json", "--no-cache"},

@@ -16,8 +16,8 @@ namespace {
 
 // What the player windows themselves handle beyond the skin engine: their controls (the playlist
 // and the lyrics display styles) and window properties (the display's colours, the volume switch).
-constexpr std::u16string_view kPlayerControls[] = {u"ListCtrl",           u"LyricShowMultiRow", u"LyricShowSingleRow",
-                                                   u"LyricShowTwoRow",    u"LyricShowHorzScroll", u"LyricShowVobSub",
+constexpr std::u16string_view kPlayerControls[] = {u"ListCtrl",        u"LyricShowMultiRow",   u"LyricShowSingleRow",
+                                                   u"LyricShowTwoRow", u"LyricShowHorzScroll", u"LyricShowVobSub",
                                                    u"LyricShowTxt"};
 constexpr std::u16string_view kPlayerProperties[] = {u"BackgroundColor", u"FontColorHigh", u"FontColorLow",
                                                      u"EditRowColor", u"EnableVolumeSwitch"};
@@ -124,9 +124,11 @@ int RunSkinCheck(const CliArgs& args) {
   return kExitOk;
 }
 
-const VerbRegistration kSkinCheck{
-    {"skin check", "skin check DIR", "load a skin without a display and report what it holds and its problems", {},
-     RunSkinCheck}};
+const VerbRegistration kSkinCheck{{"skin check",
+                                   "skin check DIR",
+                                   "load a skin without a display and report what it holds and its problems",
+                                   {},
+                                   RunSkinCheck}};
 
 }  // namespace
 }  // namespace cz::cli

@@ -38,7 +38,8 @@ int RunUpdateCheck(const CliArgs& args) {
     if (m.id == kWmDownloadDone) {
       if (const DownloadTask* task = MessageData<DownloadTask>(m)) {
         const auto outcome = update.OnDownloaded(*task);
-        if (outcome == CVersionUpdate::Outcome::kBadFile) std::fprintf(stderr, "cadenzo-cli: the version file is not usable\n");
+        if (outcome == CVersionUpdate::Outcome::kBadFile)
+          std::fprintf(stderr, "cadenzo-cli: the version file is not usable\n");
         exitCode = outcome == CVersionUpdate::Outcome::kBadFile ? kExitFailure : kExitOk;
       }
       loop.Quit(exitCode);
@@ -59,7 +60,8 @@ int RunUpdateCheck(const CliArgs& args) {
   return exitCode;
 }
 
-const VerbRegistration kUpdateCheck{{"update check", "update check [--url URL]",
+const VerbRegistration kUpdateCheck{{"update check",
+                                     "update check [--url URL]",
                                      "fetch the version file now and say whether a newer version is out",
                                      {},
                                      RunUpdateCheck}};

@@ -8,10 +8,10 @@
 namespace cz::cli {
 
 struct Verb {
-  std::string name;     // one word ("error") or two ("lyrics dump")
-  std::string usage;    // the words after "cadenzo-cli"
-  std::string summary;  // one line for --help
-  std::vector<std::string> flags;  // options without a value
+  std::string name;                 // one word ("error") or two ("lyrics dump")
+  std::string usage;                // the words after "cadenzo-cli"
+  std::string summary;              // one line for --help
+  std::vector<std::string> flags;   // options without a value
   int (*run)(const CliArgs& args);  // args hold the words after the verb's name
 };
 

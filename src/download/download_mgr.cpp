@@ -46,8 +46,7 @@ void CDownloadMgr::Notice(const std::u16string& text) const {
 }
 
 Result CDownloadMgr::AddTask(const DownloadTask& templ, int32_t* id, bool start, bool ignoreHistory,
-                             std::u16string* existing,
-                             const std::function<void(const DownloadTask&)>& beforeStart) {
+                             std::u16string* existing, const std::function<void(const DownloadTask&)>& beforeStart) {
   ReapEnded();
   {
     std::lock_guard lock(mutex_);

@@ -35,7 +35,7 @@ bool WriteNew(const std::u16string& path, std::string_view bytes) {
 }
 
 bool IsRegularOrMissing(const std::u16string& path) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(NativePath(path).c_str(), &st) != 0) return errno == ENOENT;
   return S_ISREG(st.st_mode);
 }

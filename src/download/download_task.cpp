@@ -103,7 +103,7 @@ std::u16string NumberedPath(std::u16string_view path, int n) {
 }
 
 bool PathTaken(std::u16string_view path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(NativePath(path).c_str(), &st) == 0;  // a link counts, wherever it points
 }
 

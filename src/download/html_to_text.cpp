@@ -26,9 +26,8 @@ size_t AfterChar(View s, size_t pos, char16_t c) {
 
 // An entity at pos ('&'); appends its character and returns its length, 0 when it is none.
 size_t Entity(View s, size_t pos, std::u16string& out) {
-  static constexpr std::array<std::pair<View, char16_t>, 6> kNamed{{{u"&nbsp;", u' '}, {u"&lt;", u'<'},
-                                                                    {u"&gt;", u'>'}, {u"&amp;", u'&'},
-                                                                    {u"&quot;", u'"'}, {u"&apos;", u'\''}}};
+  static constexpr std::array<std::pair<View, char16_t>, 6> kNamed{
+      {{u"&nbsp;", u' '}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}}};
   for (const auto& [name, c] : kNamed) {
     if (s.substr(pos, name.size()) == name) {
       out += c;
@@ -47,13 +46,13 @@ size_t Entity(View s, size_t pos, std::u16string& out) {
 }  // namespace
 
 std::u16string HtmlToText(View s) {
-  static constexpr std::array<View, 9> kBreaks{u"<br>", u"<br/>", u"</p>", u"</h1>", u"</h2>",
-                                                u"</h3>", u"</li>", u"</tr>", u"<br "};
+  static constexpr std::array<View, 9> kBreaks{u"<br>",  u"<br/>", u"</p>",  u"</h1>", u"</h2>",
+                                               u"</h3>", u"</li>", u"</tr>", u"<br "};
   static constexpr std::array<std::pair<View, View>, 5> kSkipped{{{u"<style>", u"</style>"},
-                                                                   {u"<head>", u"</head>"},
-                                                                   {u"<title>", u"</title>"},
-                                                                   {u"<noscript>", u"</noscript>"},
-                                                                   {u"<script", u"</script>"}}};
+                                                                  {u"<head>", u"</head>"},
+                                                                  {u"<title>", u"</title>"},
+                                                                  {u"<noscript>", u"</noscript>"},
+                                                                  {u"<script", u"</script>"}}};
   std::u16string out;
   out.reserve(s.size());
   size_t i = 0;

@@ -175,7 +175,8 @@ Result CUrlHistory::Record(const DownloadTask& task) {
     *slot = std::move(record);
   } else {
     constexpr size_t kMaxRecords = (kUrlHistoryMaxBytes - kUrlHistoryHeaderSize) / kUrlHistoryRecordSize;
-    if (records.size() >= kMaxRecords) records.erase(records.begin(), records.begin() + (records.size() - kMaxRecords + 1));
+    if (records.size() >= kMaxRecords)
+      records.erase(records.begin(), records.begin() + (records.size() - kMaxRecords + 1));
     records.push_back(std::move(record));
   }
   if (ReplaceFile(path_, SerializeUrlHistory(records), 0600) != kOk) {

@@ -90,7 +90,7 @@ class CAVLTree_t {
       const int sign = d ? 1 : -1;
       uint32_t& aNear = d ? a.left : a.right;  // a's link towards b
       uint32_t& bFar = d ? b.right : b.left;   // b's link away from the side d
-      if (b.balance == sign) {  // single rotation
+      if (b.balance == sign) {                 // single rotation
         aNear = bFar;
         bFar = offsetOf(critical);
         a.balance = b.balance = 0;

@@ -24,8 +24,8 @@ class CFileIndex1 : public CFileIndexBase {
   uint32_t Add(const void* bytes, uint32_t size, const std::optional<Key>& key) {
     const uint32_t record = AddRecord(bytes, size);
     if (!record || !(FlagsOf(kSlot) & 1)) return record;
-    const uint32_t indexed = Checked(
-        [&] { return (key ? tree_.Insert(record, *key) : tree_.Insert(record)) == kOk ? record : 0u; }, 0u);
+    const uint32_t indexed =
+        Checked([&] { return (key ? tree_.Insert(record, *key) : tree_.Insert(record)) == kOk ? record : 0u; }, 0u);
     // Headroom after the whole add, so that the next small one rarely has to move the mapping.
     if (indexed) Space().Reserve(kAddHeadroom);
     return indexed;

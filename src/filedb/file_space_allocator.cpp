@@ -111,8 +111,8 @@ Result CFileSpaceAllocator::Grow(uint64_t newSize) {
     return kDbMapFailed;
   }
   if (newSize <= mappedSize_) return kOk;
-  if (const int error = ::posix_fallocate(fd_, static_cast<off_t>(mappedSize_),
-                                          static_cast<off_t>(newSize - mappedSize_))) {
+  if (const int error =
+          ::posix_fallocate(fd_, static_cast<off_t>(mappedSize_), static_cast<off_t>(newSize - mappedSize_))) {
     CZ_LOG_FAILURE(u"Cannot grow %s: %s", fileName_, ErrorText(error));
     return kDbMapFailed;
   }

@@ -37,7 +37,8 @@ std::vector<std::u16string> CheckLanguageFile(std::string_view bytes) {
   std::vector<std::u16string> problems;
   const LanguageFile file = LanguageFile::Parse(bytes);
   if (file.Info(u"Language").empty() && file.Info(u"LanguageCode").empty() && file.Info(u"LanguageCodeFull").empty())
-    problems.push_back(u"section [Info] names no language (Language, LanguageCode, LanguageCodeFull): the file is not offered");
+    problems.push_back(
+        u"section [Info] names no language (Language, LanguageCode, LanguageCodeFull): the file is not offered");
   std::set<std::u16string> seen;
   ini::ReadAll(DecodeForeignText(bytes).text, [&](auto section, auto key, auto value) {
     if (!EqualsNoCase(section, u"string")) return;

@@ -40,7 +40,8 @@ CLanguageTool::~CLanguageTool() = default;
 bool CLanguageTool::ListLanguages(std::u16string_view folder, std::vector<LanguageEntry>& list) {
   if (list.empty()) list.push_back({u"English", u"English", u"English", u"English"});
   bool found = false;
-  const std::u16string base = folder.empty() || folder.back() == u'/' ? std::u16string(folder) : std::u16string(folder) + u"/";
+  const std::u16string base =
+      folder.empty() || folder.back() == u'/' ? std::u16string(folder) : std::u16string(folder) + u"/";
   for (const FolderEntry& e : ListFolder(folder)) {
     if (e.isFolder || !IsLanguageFileName(e.name)) continue;
     bool listed = false;
@@ -139,7 +140,8 @@ std::u16string CLanguageTool::TranslateMenuText(std::u16string_view text) {
 }
 
 CLanguageTool& LanguageTool() {
-  static CLanguageTool tool(CLanguageTool::Sources{&AppSettings(), {AppDir(), ResourceDir() + u"lang/"}, UserLanguageId()});
+  static CLanguageTool tool(
+      CLanguageTool::Sources{&AppSettings(), {AppDir(), ResourceDir() + u"lang/"}, UserLanguageId()});
   return tool;
 }
 

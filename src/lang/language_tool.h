@@ -25,9 +25,9 @@ struct LanguageEntry {
 class CLanguageTool {
  public:
   struct Sources {
-    CProfile* settings = nullptr;         // its main section's "Language" names the file
-    std::vector<std::u16string> folders;  // with trailing '/', searched in order
-    std::optional<uint16_t> userLanguage; // the platform language identifier of the user's locale
+    CProfile* settings = nullptr;          // its main section's "Language" names the file
+    std::vector<std::u16string> folders;   // with trailing '/', searched in order
+    std::optional<uint16_t> userLanguage;  // the platform language identifier of the user's locale
   };
   explicit CLanguageTool(Sources sources);
   virtual ~CLanguageTool();

@@ -135,7 +135,8 @@ std::u16string Utf16ToWideAs(std::string_view bytes, int bomKind) {
   if (bomKind != kBomUtf16Be) return Utf16FromLittleEndian(bytes);
   std::u16string out(bytes.size() / 2, u'\0');
   for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) << 8 | static_cast<unsigned char>(bytes[2 * i + 1]));
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) << 8 |
+                                   static_cast<unsigned char>(bytes[2 * i + 1]));
   return out;
 }
 
@@ -211,7 +212,8 @@ DecodedFileText DecodeFileText(std::string_view bytes, int id) {
       d.textForm = kTextFormUtf8;
       d.encodingId = kEncodingUtf8;
       return d;
-    default: break;
+    default:
+      break;
   }
   if (IsUnicodeEncoding(id)) {
     d.text = Utf16FromLittleEndian(bytes);
@@ -236,8 +238,10 @@ std::string EncodeText(std::u16string_view text, int textForm, int id, bool* los
       AppendUtf16LittleEndian(out, text);
       return out;
     }
-    case kTextFormUtf8: return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
-    default: return WideToBytes(text, id, lossy);
+    case kTextFormUtf8:
+      return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
+    default:
+      return WideToBytes(text, id, lossy);
   }
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/codepage.h"  // LegacyPages
-#include "platform/files.h"  // ReadWholeFile, ReplaceFile
+#include "platform/files.h"     // ReadWholeFile, ReplaceFile
 #include "base/result.h"
 
 namespace cz {
@@ -25,11 +25,11 @@ namespace cz {
 // ---- The table ------------------------------------------------------------------------------
 
 struct EncodingRow {
-  int id;                        // index of the row
-  int codePage;                  // Windows code page; 0 = the system code page
-  int charSet;                   // GDI font character set, for the fonts that show the text
-  std::u16string_view name;      // lyrics headers and the server; compared without ASCII case
-  std::u16string_view alias;     // second accepted name, may be empty
+  int id;                           // index of the row
+  int codePage;                     // Windows code page; 0 = the system code page
+  int charSet;                      // GDI font character set, for the fonts that show the text
+  std::u16string_view name;         // lyrics headers and the server; compared without ASCII case
+  std::u16string_view alias;        // second accepted name, may be empty
   std::u16string_view displayName;  // shown in menus and choosers
 };
 

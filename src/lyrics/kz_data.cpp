@@ -21,9 +21,7 @@ namespace {
 
 IEmbeddedLyrics* g_embedded = nullptr;
 
-bool IsEmbeddedKind(int kind) {
-  return kind == kSourceId3Sylt || kind == kSourceId3Uslt || kind == kSourceLyrics3v2;
-}
+bool IsEmbeddedKind(int kind) { return kind == kSourceId3Sylt || kind == kSourceId3Uslt || kind == kSourceLyrics3v2; }
 
 }  // namespace
 
@@ -88,8 +86,7 @@ Result CKzData::Load(std::u16string_view songPath, int32_t songLength, std::u16s
   Result r;
   if (IsEmbeddedKind(kind))
     r = g_embedded ? g_embedded->Load(*this, kind, song, url, forceEncoding, encodingId) : kFileNotSupported;
-  else
-    r = OpenFile(url, forceEncoding, encodingId);
+  else r = OpenFile(url, forceEncoding, encodingId);
   songPath_ = song;
   lyricsUrl_ = url;
   sourceKind_ = kind;
@@ -111,12 +108,9 @@ Result CKzData::OpenFile(std::u16string_view pathView, bool forceEncoding, int e
   const std::u16string ext = ExtensionOf(path);
   std::unique_ptr<CLyricsParser> reader;
   const bool lrc = EqualsNoCaseAscii(U8(ext), ".lrc") || EqualsNoCaseAscii(U8(ext), ".txt");
-  if (lrc)
-    reader = std::make_unique<CLrcParser>(*this);
-  else if (EqualsNoCaseAscii(U8(ext), ".srt"))
-    reader = std::make_unique<CSrtParser>(*this);
-  else
-    return kFileNotSupported;
+  if (lrc) reader = std::make_unique<CLrcParser>(*this);
+  else if (EqualsNoCaseAscii(U8(ext), ".srt")) reader = std::make_unique<CSrtParser>(*this);
+  else return kFileNotSupported;
 
   lyricsUrl_ = path;
   if (forceEncoding) SetEncodingId(encodingId);
@@ -200,14 +194,10 @@ Result CKzData::SaveAs(std::u16string_view pathView, int textForm) {
   const std::u16string path(pathView);
   const std::string ext = U8(ExtensionOf(path));
   std::unique_ptr<CLyricsParser> writer;
-  if (EqualsNoCaseAscii(ext, ".lrc"))
-    writer = std::make_unique<CLrcParser>(*this);
-  else if (EqualsNoCaseAscii(ext, ".txt"))
-    writer = std::make_unique<CTextFileParser>(*this);
-  else if (EqualsNoCaseAscii(ext, ".snc"))
-    writer = std::make_unique<CSncParser>(*this);
-  else
-    return kUnknownLyricsType;
+  if (EqualsNoCaseAscii(ext, ".lrc")) writer = std::make_unique<CLrcParser>(*this);
+  else if (EqualsNoCaseAscii(ext, ".txt")) writer = std::make_unique<CTextFileParser>(*this);
+  else if (EqualsNoCaseAscii(ext, ".snc")) writer = std::make_unique<CSncParser>(*this);
+  else return kUnknownLyricsType;
   const Result r = writer->Save(path, textForm);
   if (r != kOk) return r;
   savedOffset_ = offset_;
@@ -219,10 +209,8 @@ Result CKzData::SaveAs(std::u16string_view pathView, int textForm) {
 }
 
 void CKzData::SetModified(uint32_t bits) {
-  if (IsEmbeddedKind(sourceKind_))
-    modifiedBits_ = bits | kModifiedContent;
-  else
-    modifiedBits_ |= bits;
+  if (IsEmbeddedKind(sourceKind_)) modifiedBits_ = bits | kModifiedContent;
+  else modifiedBits_ |= bits;
 }
 
 void CKzData::SetEncodingName(std::u16string_view name) {
@@ -238,10 +226,8 @@ void CKzData::SetEncodingId(int id) {
 
 void CKzData::Serialize(std::u16string& out, int format, bool withHeader) const {
   auto& self = const_cast<CKzData&>(*this);
-  if (format == kFormatLrc)
-    CLrcParser(self).Serialize(out, withHeader);
-  else
-    CTextFileParser(self).Serialize(out, withHeader);
+  if (format == kFormatLrc) CLrcParser(self).Serialize(out, withHeader);
+  else CTextFileParser(self).Serialize(out, withHeader);
 }
 
 LyricsLine* CKzData::GetLine(int index) const {

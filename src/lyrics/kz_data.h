@@ -168,7 +168,10 @@ class CKzData {
   }
   void DistributeTimes(FragmentPos from, FragmentPos to, int32_t start, int32_t end);
   void SplitFragments(LyricsLine& line, int from, int to, int64_t start, int64_t end, bool keepFirst, bool keepLast);
-  void ClearDisplayRows() { displayRows_.clear(); displayOwned_.clear(); }
+  void ClearDisplayRows() {
+    displayRows_.clear();
+    displayOwned_.clear();
+  }
   // What a reader left out of the text it read (logged when anything).
   void NoteDroppedOnRead(size_t nuls);
   void AddDisplayRow(std::unique_ptr<LyricsLine> row);

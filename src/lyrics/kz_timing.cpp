@@ -8,9 +8,9 @@
 namespace cz {
 namespace {
 
-constexpr int64_t kLinePitch = 300;      // least time per line when re-timing
-constexpr int64_t kLeadIn = 15000;       // where lyrics start when nothing earlier is known
-constexpr int64_t kTailRoom = 8000;      // room left before the song's end
+constexpr int64_t kLinePitch = 300;  // least time per line when re-timing
+constexpr int64_t kLeadIn = 15000;   // where lyrics start when nothing earlier is known
+constexpr int64_t kTailRoom = 8000;  // room left before the song's end
 
 }  // namespace
 
@@ -209,10 +209,8 @@ void CKzData::SetFragmentBegin(int line, int fragment, int32_t ms) {
     nf.flags |= kFragmentBeginDerived;
     c = next;
   }
-  if (t < e)
-    DistributeTimes(target, rangeEnd, ms, ClampTime(e));
-  else
-    DistributeTimes(target, rangeEnd, ms, ClampTime(t + (rangeEnd.line - line + 1) * kLinePitch));
+  if (t < e) DistributeTimes(target, rangeEnd, ms, ClampTime(e));
+  else DistributeTimes(target, rangeEnd, ms, ClampTime(t + (rangeEnd.line - line + 1) * kLinePitch));
 }
 
 void CKzData::FillUnknownTimes() {
@@ -257,12 +255,9 @@ void CKzData::FillUnknownTimes() {
     if (!runEnd.valid()) {
       runEnd = LastFragment();
       const int64_t songEnd = int64_t{songLength_} - offset_;
-      if (gapStart < songEnd - kTailRoom)
-        endTime = songEnd - kTailRoom;
-      else if (gapStart < songEnd)
-        endTime = songEnd;
-      else
-        endTime = gapStart + 10000;
+      if (gapStart < songEnd - kTailRoom) endTime = songEnd - kTailRoom;
+      else if (gapStart < songEnd) endTime = songEnd;
+      else endTime = gapStart + 10000;
     }
     const int64_t start = endTime < gapStart ? endTime - 2000 : gapStart;
     DistributeTimes(p, runEnd, ClampTime(start), ClampTime(endTime));

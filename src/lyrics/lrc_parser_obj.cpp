@@ -9,14 +9,23 @@
 namespace cz {
 namespace {
 
-enum TagCode { kTagVersion = 0, kTagArtist = 1, kTagTitle = 2, kTagAlbum = 3, kTagAuthor = 4, kTagOffset = 5,
-               kTagEncoding = 6, kTagText = 9, kTagTime = 10 };
+enum TagCode {
+  kTagVersion = 0,
+  kTagArtist = 1,
+  kTagTitle = 2,
+  kTagAlbum = 3,
+  kTagAuthor = 4,
+  kTagOffset = 5,
+  kTagEncoding = 6,
+  kTagText = 9,
+  kTagTime = 10
+};
 
 struct NamedTag {
   std::u16string_view name;
   TagCode code;
 };
-constexpr NamedTag kNamedTags[] = {{u"version:", kTagVersion}, {u"ar:", kTagArtist},  {u"ti:", kTagTitle},
+constexpr NamedTag kNamedTags[] = {{u"version:", kTagVersion}, {u"ar:", kTagArtist},         {u"ti:", kTagTitle},
                                    {u"al:", kTagAlbum},        {u"encoding:", kTagEncoding}, {u"by:", kTagAuthor},
                                    {u"offset:", kTagOffset}};
 
@@ -24,9 +33,13 @@ constexpr NamedTag kNamedTags[] = {{u"version:", kTagVersion}, {u"ar:", kTagArti
 constexpr int64_t kNumberCap = int64_t{1} << 40;
 
 template <class Ch>
-bool IsDigit(Ch c) { return c >= '0' && c <= '9'; }
+bool IsDigit(Ch c) {
+  return c >= '0' && c <= '9';
+}
 template <class Ch>
-bool IsBlank(Ch c) { return c == ' ' || c == '\t'; }
+bool IsBlank(Ch c) {
+  return c == ' ' || c == '\t';
+}
 
 template <class Ch>
 bool StartsWithName(std::basic_string_view<Ch> s, std::u16string_view name) {
@@ -230,12 +243,23 @@ void CLrcParserObj<Ch>::BuildLine(std::basic_string_view<Ch> line) {
     const auto inside = piece.substr(1, piece.size() - 2);
     const std::u16string value = Decode(inside.substr(inside.find(Ch(':')) + 1));
     switch (code) {
-      case kTagArtist: doc_.SetArtist(value); break;
-      case kTagTitle: doc_.SetTitle(value); break;
-      case kTagAlbum: doc_.SetAlbum(value); break;
-      case kTagAuthor: doc_.SetAuthor(value); break;
-      case kTagOffset: doc_.SetOffset(ParseLeadingInt(value)); break;
-      default: break;
+      case kTagArtist:
+        doc_.SetArtist(value);
+        break;
+      case kTagTitle:
+        doc_.SetTitle(value);
+        break;
+      case kTagAlbum:
+        doc_.SetAlbum(value);
+        break;
+      case kTagAuthor:
+        doc_.SetAuthor(value);
+        break;
+      case kTagOffset:
+        doc_.SetOffset(ParseLeadingInt(value));
+        break;
+      default:
+        break;
     }
     ++i;
   }
@@ -252,7 +276,8 @@ void CLrcParserObj<Ch>::MakeTimedLine(int32_t time, std::basic_string_view<Ch> t
     if (text[i] != '<') continue;
     const int32_t wordTime = WordTagAt(text, i);
     if (wordTime < 0) continue;
-    line->fragments.push_back({kFragmentEndDerived, fragmentBegin, wordTime, 0, Decode(text.substr(pieceStart, i - pieceStart))});
+    line->fragments.push_back(
+        {kFragmentEndDerived, fragmentBegin, wordTime, 0, Decode(text.substr(pieceStart, i - pieceStart))});
     fragmentBegin = wordTime;
     pieceStart = i + 10;
     i += 9;
@@ -273,8 +298,7 @@ void CLrcParserObj<Ch>::MakeUntimedLine(std::basic_string_view<Ch> text) {
   } else {
     line->kind = kLineLyric;
     line->begin = lastTime_;
-    line->fragments.push_back(
-        {kFragmentBeginDerived | kFragmentEndDerived, lastTime_, kUnknownTime, 0, Decode(text)});
+    line->fragments.push_back({kFragmentBeginDerived | kFragmentEndDerived, lastTime_, kUnknownTime, 0, Decode(text)});
   }
   pending_.push_back(std::move(line));
 }

@@ -9,7 +9,8 @@ struct Entity {
   std::u16string_view name;
   char16_t value;
 };
-constexpr Entity kEntities[] = {{u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+constexpr Entity kEntities[] = {
+    {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
 
 bool MatchesNoCase(std::u16string_view s, size_t at, std::u16string_view name) {
   if (s.size() - at < name.size()) return false;

@@ -105,10 +105,8 @@ struct SearchText {
 SearchText MakeSearchText(std::string_view raw, int bomKind, bool unicode) {
   SearchText t;
   t.wide = IsUtf16Bom(bomKind) || unicode;
-  if (t.wide)
-    t.units = Utf16ToWideAs(raw.substr(IsUtf16Bom(bomKind) ? 2 : 0), bomKind);
-  else
-    t.bytes = raw.substr(bomKind == kBomUtf8 ? 3 : 0);
+  if (t.wide) t.units = Utf16ToWideAs(raw.substr(IsUtf16Bom(bomKind) ? 2 : 0), bomKind);
+  else t.bytes = raw.substr(bomKind == kBomUtf8 ? 3 : 0);
   return t;
 }
 
@@ -234,10 +232,12 @@ void PatchHeader(std::string& buffer, bool isUtf16, const LyricsHeaderPatch& pat
   if (patch.offset) offset = IntToText(*patch.offset);
   std::vector<Entry> entries;
   if (lrc)
-    entries = {{u"[offset:", &offset}, {u"[al:", &patch.album},   {u"[ti:", &patch.title},
+    entries = {{u"[offset:", &offset},   {u"[al:", &patch.album},  {u"[ti:", &patch.title},
                {u"[ar:", &patch.artist}, {u"[by:", &patch.author}, {u"[encoding:", &patch.encodingName}};
   else
-    entries = {{u"Album: ", &patch.album}, {u"Title: ", &patch.title}, {u"Artist: ", &patch.artist},
+    entries = {{u"Album: ", &patch.album},
+               {u"Title: ", &patch.title},
+               {u"Artist: ", &patch.artist},
                {u"encoding: ", &patch.encodingName}};
   const std::u16string_view lineEnd = lrc ? u"]\r\n" : u"\r\n";
 

@@ -4,8 +4,8 @@ namespace cz {
 
 bool IsRowBreakChar(char16_t c) {
   if (c > 0xFF) return true;
-  const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                      (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0xAA || c == 0xB5 || c == 0xBA;
+  const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7) ||
+                      c == 0xAA || c == 0xB5 || c == 0xBA;
   const bool digit = c >= u'0' && c <= u'9';
   return !(letter || digit || c == u'_' || c == u'-');
 }

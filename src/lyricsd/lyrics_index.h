@@ -14,7 +14,7 @@ struct IndexedLyrics {
   std::u16string artist, title, album;
   std::u16string encoding;  // the character set its text was read with ("" for the system's)
   int64_t size = 0;
-  int64_t mtime = 0;  // seconds
+  int64_t mtime = 0;       // seconds
   int32_t timeLength = 0;  // seconds, the last time stamp of the lyrics
 
   bool operator==(const IndexedLyrics&) const = default;

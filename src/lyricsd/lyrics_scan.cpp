@@ -93,7 +93,8 @@ IndexedLyrics DescribeLyrics(const std::string& relativePath, std::string_view b
   entry.path = relativePath;
   const std::u16string fileName = DisplayFileName(relativePath);
   // SNC and SRT have no header tags; reading them as text would only give their first lines.
-  const bool hasHeader = fileName.size() > 4 && !EndsWithNoCase(fileName, u".snc") && !EndsWithNoCase(fileName, u".srt");
+  const bool hasHeader =
+      fileName.size() > 4 && !EndsWithNoCase(fileName, u".snc") && !EndsWithNoCase(fileName, u".srt");
   if (hasHeader) {
     CKzData doc;
     if (doc.LoadText(bytes, true, false, false, 0) == kOk) {

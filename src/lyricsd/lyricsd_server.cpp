@@ -84,15 +84,13 @@ LyricsDaemon::LyricsDaemon(LyricsdOptions options, ILyricsIndex& index)
     res.status = 431;
     return httplib::Server::HandlerResponse::Handled;
   });
-  http_->Post("/searchlyrics.htm",
-              [this](const httplib::Request& req, httplib::Response& res) { Search(req, res); });
+  http_->Post("/searchlyrics.htm", [this](const httplib::Request& req, httplib::Response& res) { Search(req, res); });
   http_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
   http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) res.set_content(std::to_string(res.status) + "\n", "text/plain");
   });
-  http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    res.status = 500;
-  });
+  http_->set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) { res.status = 500; });
   // Failures only, without the body; the path is cut and escaped.
   http_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     if (res.status >= 400)

@@ -109,10 +109,8 @@ int main(int argc, char** argv) {
   while (watch.Wait() == FolderWatch::Event::kRescan) {
     watch.WatchTree(options.root);
     const long count = daemon.Rescan(error);
-    if (count < 0)
-      LyricsdLog("indexing failed, the old index stays: %s", error.c_str());
-    else
-      LyricsdLog("%ld lyrics files indexed", count);
+    if (count < 0) LyricsdLog("indexing failed, the old index stays: %s", error.c_str());
+    else LyricsdLog("%ld lyrics files indexed", count);
   }
   daemon.Stop();
   serving.join();

@@ -5,7 +5,8 @@
 namespace cz {
 
 std::unique_ptr<ILyricsIndex> OpenLyricsIndex(const std::string& where, std::string& error) {
-  if (where.starts_with("postgresql://") || where.starts_with("postgres://") || where.find("dbname=") != std::string::npos)
+  if (where.starts_with("postgresql://") || where.starts_with("postgres://") ||
+      where.find("dbname=") != std::string::npos)
     return OpenPgIndex(where, error);
   return OpenSqliteIndex(where.starts_with("sqlite:") ? where.substr(7) : where, error);
 }

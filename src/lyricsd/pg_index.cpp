@@ -39,7 +39,8 @@ class PgIndex final : public ILyricsIndex {
         error = PQerrorMessage(c);
         return false;
       }
-      PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
+      PQsetNoticeProcessor(
+          c, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
       pool_.Add(c);
     }
     // Several servers may start together: the schema is made under an advisory lock.
@@ -62,7 +63,7 @@ class PgIndex final : public ILyricsIndex {
                         encoding = Utf16ToUtf8(f.encoding), size = std::to_string(f.size),
                         mtime = std::to_string(f.mtime), seconds = std::to_string(f.timeLength),
                         artistKey = SearchKey(f.artist), titleKey = SearchKey(f.title);
-      const char* values[] = {f.path.data(), artist.c_str(), title.c_str(), album.c_str(), encoding.c_str(),
+      const char* values[] = {f.path.data(), artist.c_str(), title.c_str(),   album.c_str(),     encoding.c_str(),
                               size.c_str(),  mtime.c_str(),  seconds.c_str(), artistKey.c_str(), titleKey.c_str()};
       int lengths[10] = {static_cast<int>(f.path.size())};
       int formats[10] = {1};
@@ -103,7 +104,8 @@ class PgIndex final : public ILyricsIndex {
     for (int row = 0; row < PQntuples(r.get()); ++row) {
       IndexedLyrics f;
       size_t length = 0;
-      unsigned char* path = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r.get(), row, 0)), &length);
+      unsigned char* path =
+          PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r.get(), row, 0)), &length);
       if (!path) continue;
       f.path.assign(reinterpret_cast<const char*>(path), length);
       PQfreemem(path);

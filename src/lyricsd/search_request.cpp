@@ -18,8 +18,8 @@ SearchRequest DecodeSearchRequest(std::string body, CKzAccountTable& accounts) {
     // A wrapped packet that does not check out is refused as unsigned; anything else is not a packet.
     request.result = request.wrapped ? kKzAccessDenied : kKzBadXmlRequest;
     request.why = r == kInvalidSignature ? "signature does not match the account's key"
-                  : request.wrapped       ? "unknown account or short packet"
-                                          : "not a packet";
+                  : request.wrapped      ? "unknown account or short packet"
+                                         : "not a packet";
     return request;
   }
   CSimpleXML doc;

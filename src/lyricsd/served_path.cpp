@@ -35,8 +35,8 @@ int OpenBelow(int rootFd, const std::string& relative) {
     const size_t slash = relative.find('/', start);
     const std::string element = relative.substr(start, slash == std::string::npos ? slash : slash - start);
     const bool last = slash == std::string::npos;
-    const int next = openat(dir, element.c_str(),
-                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY));
+    const int next =
+        openat(dir, element.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY));
     close(dir);
     if (next < 0 || last) {
       struct stat st {};

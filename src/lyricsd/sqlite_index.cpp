@@ -28,13 +28,18 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
   explicit operator bool() const { return stmt_ != nullptr; }
   sqlite3_stmt* get() const { return stmt_; }
-  void Text(int i, const std::string& s) { sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); }
+  void Text(int i, const std::string& s) {
+    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
   void Text(int i, std::u16string_view s) { Text(i, Utf16ToUtf8(s)); }
-  void Blob(int i, const std::string& s) { sqlite3_bind_blob(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); }
+  void Blob(int i, const std::string& s) {
+    sqlite3_bind_blob(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
   void Int(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
   std::string Column(int i) const {
     const void* p = sqlite3_column_blob(stmt_, i);
-    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, i)))
+             : std::string();
   }
 
  private:
@@ -57,7 +62,8 @@ class SqliteIndex final : public ILyricsIndex {
     // Searches read through connections of their own; WAL lets them run beside a rescan's write.
     for (int i = 0; i < kReaders; ++i) {
       sqlite3* r = nullptr;
-      const bool ok = sqlite3_open_v2(path.c_str(), &r, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+      const bool ok =
+          sqlite3_open_v2(path.c_str(), &r, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
       readers_.push_back(r);
       if (!ok) {
         error = r ? sqlite3_errmsg(r) : "SQLite could not start";
@@ -73,9 +79,10 @@ class SqliteIndex final : public ILyricsIndex {
     std::lock_guard lock(m_);
     if (!Exec("BEGIN IMMEDIATE", error)) return false;
     bool ok = Exec("DELETE FROM lyrics; INSERT INTO lyrics_keys(lyrics_keys) VALUES('delete-all');", error);
-    Statement insert(db_,
-                     "INSERT INTO lyrics(path, artist, title, album, encoding, size, mtime, seconds, artist_key, title_key)"
-                     " VALUES(?,?,?,?,?,?,?,?,?,?)");
+    Statement insert(
+        db_,
+        "INSERT INTO lyrics(path, artist, title, album, encoding, size, mtime, seconds, artist_key, title_key)"
+        " VALUES(?,?,?,?,?,?,?,?,?,?)");
     Statement keys(db_, "INSERT INTO lyrics_keys(rowid, title_key, artist_key) VALUES(last_insert_rowid(), ?, ?)");
     ok = ok && insert && keys;
     for (size_t i = 0; ok && i < files.size(); ++i) {
@@ -142,7 +149,8 @@ class SqliteIndex final : public ILyricsIndex {
   size_t Count() override {
     std::lock_guard lock(m_);
     Statement count(db_, "SELECT count(*) FROM lyrics");
-    return count && sqlite3_step(count.get()) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(count.get(), 0)) : 0;
+    return count && sqlite3_step(count.get()) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(count.get(), 0))
+                                                            : 0;
   }
 
  private:

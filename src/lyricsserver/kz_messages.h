@@ -26,7 +26,7 @@ struct KzFileInfo {
   int linkType = 0;
   std::u16string link;
   int32_t matchValue = 0;
-  int32_t timeLength = 0;  // seconds
+  int32_t timeLength = 0;   // seconds
   std::u16string encoding;  // the lyrics file's character set on the server
 
   // 1054 when "filetype" is missing or unknown; every other attribute is taken as it is.

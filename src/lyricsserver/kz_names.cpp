@@ -11,12 +11,18 @@ struct Named {
 };
 
 constexpr Named kCommands[] = {
-    {kKzCmdApply, u"apply"},         {kKzCmdModifyAccount, u"modifyaccount"},
-    {kKzCmdGetAccountInfo, u"getaccountinfo"}, {kKzCmdLogin, u"login"},
-    {kKzCmdLogout, u"logout"},       {kKzCmdSearch, u"search"},
-    {kKzCmdCanUpload, u"canupload"}, {kKzCmdUpload, u"upload"},
-    {kKzCmdDownloadBest, u"downloadbest"}, {kKzCmdGetStatType, u"getstattype"},
-    {kKzCmdStatQuery, u"statquery"}, {kKzCmdBug, u"bug"},
+    {kKzCmdApply, u"apply"},
+    {kKzCmdModifyAccount, u"modifyaccount"},
+    {kKzCmdGetAccountInfo, u"getaccountinfo"},
+    {kKzCmdLogin, u"login"},
+    {kKzCmdLogout, u"logout"},
+    {kKzCmdSearch, u"search"},
+    {kKzCmdCanUpload, u"canupload"},
+    {kKzCmdUpload, u"upload"},
+    {kKzCmdDownloadBest, u"downloadbest"},
+    {kKzCmdGetStatType, u"getstattype"},
+    {kKzCmdStatQuery, u"statquery"},
+    {kKzCmdBug, u"bug"},
     {kKzCmdReturn, u"return"},
 };
 

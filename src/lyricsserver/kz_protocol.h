@@ -12,11 +12,11 @@ namespace cz {
 
 // How a packet travels (and what Receive found).
 enum KzTransport : int {
-  kKzRawFrame = 1,     // a 9-byte text header: tag in 3, length in 6
-  kKzHttpGet = 3,      // a GET request, no packet
-  kKzHttpPost = 4,     // the body of a POST
-  kKzUnwrapped = 5,    // an HTTP packet that was unwrapped
-  kKzHttpResponse = 6, // the body of a response
+  kKzRawFrame = 1,      // a 9-byte text header: tag in 3, length in 6
+  kKzHttpGet = 3,       // a GET request, no packet
+  kKzHttpPost = 4,      // the body of a POST
+  kKzUnwrapped = 5,     // an HTTP packet that was unwrapped
+  kKzHttpResponse = 6,  // the body of a response
 };
 
 constexpr char kKzSearchPath[] = "/searchlyrics.htm";

@@ -77,7 +77,8 @@ Result CChunkedDecoder::Feed(std::string_view input, std::string& out) {
         state_ = State::kSizeLine;
         blankAllowed_ = true;
         break;
-      case State::kDone: break;
+      case State::kDone:
+        break;
     }
   }
   return kOk;
@@ -119,8 +120,7 @@ NetResult ReadLengthBody(IByteStream& stream, std::string start, int64_t length,
   });
 }
 
-NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const HttpLimits& limits,
-                          const BodySink& sink) {
+NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const HttpLimits& limits, const BodySink& sink) {
   CChunkedDecoder decoder(limits);
   std::string piece;
   auto feed = [&](std::string_view input) -> Result {

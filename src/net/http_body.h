@@ -26,9 +26,9 @@ class CChunkedDecoder {
 
   const HttpLimits& limits_;
   State state_ = State::kSizeLine;
-  std::string line_;       // the size line so far
-  uint64_t remaining_ = 0;  // of the current chunk
-  uint64_t total_ = 0;      // announced by the chunks so far
+  std::string line_;          // the size line so far
+  uint64_t remaining_ = 0;    // of the current chunk
+  uint64_t total_ = 0;        // announced by the chunks so far
   bool blankAllowed_ = true;  // one empty line may come before a size line
 };
 
@@ -45,7 +45,6 @@ NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const Htt
 
 NetResult ReadLengthBody(IByteStream& stream, std::string_view start, int64_t length, const HttpLimits& limits,
                          const BodySink& sink);
-NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const HttpLimits& limits,
-                          const BodySink& sink);
+NetResult ReadChunkedBody(IByteStream& stream, std::string_view start, const HttpLimits& limits, const BodySink& sink);
 
 }  // namespace cz

@@ -18,12 +18,18 @@ struct HeaderField {
 
 // In the order the heads are written.
 constexpr HeaderField kRequestFields[] = {
-    {kReqHost, "Host", 128},          {kReqAccept, "Accept", 128},
-    {kReqReferer, "Referer", 512},    {kReqContentLength, "Content-Length", kUnbounded},
-    {kReqUserAgent, "User-Agent", 128}, {kReqContentType, "Content-Type", 128},
-    {kReqRange, "Range", kUnbounded}, {kReqConnection, "Connection", 128},
-    {kReqPragma, "Pragma", 128},      {kReqCacheControl, "Cache-Control", 128},
-    {kReqCookie, "Cookie", kUnbounded}, {kReqProxyAuthorization, "Proxy-Authorization", kUnbounded},
+    {kReqHost, "Host", 128},
+    {kReqAccept, "Accept", 128},
+    {kReqReferer, "Referer", 512},
+    {kReqContentLength, "Content-Length", kUnbounded},
+    {kReqUserAgent, "User-Agent", 128},
+    {kReqContentType, "Content-Type", 128},
+    {kReqRange, "Range", kUnbounded},
+    {kReqConnection, "Connection", 128},
+    {kReqPragma, "Pragma", 128},
+    {kReqCacheControl, "Cache-Control", 128},
+    {kReqCookie, "Cookie", kUnbounded},
+    {kReqProxyAuthorization, "Proxy-Authorization", kUnbounded},
 };
 constexpr HeaderField kResponseFields[] = {
     {kRetServer, "Server", 128},
@@ -43,9 +49,8 @@ constexpr std::string_view kAttachmentPrefix = "attachment;filename=";
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && SameNoCase(s.substr(0, prefix.size()), prefix);
@@ -192,13 +197,21 @@ std::string CHttpRequestProtocol::FormatHead() const {
   for (const auto& f : kRequestFields) {
     if (!(flags_ & f.flag)) continue;
     switch (f.flag) {
-      case kReqContentLength: out += "Content-Length: " + std::to_string(contentLength) + "\r\n"; break;
-      case kReqRange: AppendRange(out, rangeStart, rangeEnd); break;
-      case kReqCookie: out += "Cookie: " + cookie + "\r\n"; break;
+      case kReqContentLength:
+        out += "Content-Length: " + std::to_string(contentLength) + "\r\n";
+        break;
+      case kReqRange:
+        AppendRange(out, rangeStart, rangeEnd);
+        break;
+      case kReqCookie:
+        out += "Cookie: " + cookie + "\r\n";
+        break;
       case kReqProxyAuthorization:
         if (useProxy && !proxyCredentials.empty()) out += "Proxy-Authorization: Basic " + proxyCredentials + "\r\n";
         break;
-      default: out += std::string(f.name) + ": " + texts_[std::countr_zero(f.flag)] + "\r\n"; break;
+      default:
+        out += std::string(f.name) + ": " + texts_[std::countr_zero(f.flag)] + "\r\n";
+        break;
     }
   }
   out += "\r\n";
@@ -239,12 +252,17 @@ Result CHttpRequestProtocol::ParseHead() {
       case kReqContentLength:
         if (!ParseDecimal(value, INT64_MAX / 10, contentLength)) return kHttpInvalidFormat;
         break;
-      case kReqRange: break;
-      case kReqCookie: cookie.assign(value); break;
+      case kReqRange:
+        break;
+      case kReqCookie:
+        cookie.assign(value);
+        break;
       case kReqProxyAuthorization:
         if (StartsNoCase(value, "Basic ")) proxyCredentials.assign(value.substr(6));
         break;
-      default: texts_[std::countr_zero(f->flag)] = Cut(value, f->capacity); break;
+      default:
+        texts_[std::countr_zero(f->flag)] = Cut(value, f->capacity);
+        break;
     }
   }
   return kOk;
@@ -283,13 +301,21 @@ std::string CHttpReturnProtocol::FormatHead() const {
   for (const auto& f : kResponseFields) {
     if (!(flags_ & f.flag)) continue;
     switch (f.flag) {
-      case kRetContentLength: out += "Content-Length: " + std::to_string(std::max<int64_t>(contentLength, 0)) + "\r\n"; break;
-      case kRetRange: AppendRange(out, rangeStart, rangeEnd); break;
-      case kRetSetCookie: out += "Set-Cookie: " + cookie + "\r\n"; break;
+      case kRetContentLength:
+        out += "Content-Length: " + std::to_string(std::max<int64_t>(contentLength, 0)) + "\r\n";
+        break;
+      case kRetRange:
+        AppendRange(out, rangeStart, rangeEnd);
+        break;
+      case kRetSetCookie:
+        out += "Set-Cookie: " + cookie + "\r\n";
+        break;
       case kRetContentDisposition:
         out += "Content-Disposition: " + std::string(kAttachmentPrefix) + texts_[std::countr_zero(f.flag)] + "\r\n";
         break;
-      default: out += std::string(f.name) + ": " + texts_[std::countr_zero(f.flag)] + "\r\n"; break;
+      default:
+        out += std::string(f.name) + ": " + texts_[std::countr_zero(f.flag)] + "\r\n";
+        break;
     }
   }
   if (chunked) out += "Transfer-Encoding: chunked\r\n";
@@ -341,13 +367,17 @@ Result CHttpReturnProtocol::ParseHead() {
       case kRetContentLength:
         if (!ParseDecimal(value, INT64_MAX / 10, contentLength)) return kHttpInvalidFormat;
         break;
-      case kRetSetCookie: cookie.assign(value); break;
+      case kRetSetCookie:
+        cookie.assign(value);
+        break;
       case kRetContentDisposition:
         if (StartsNoCase(value, kAttachmentPrefix))
           texts_[std::countr_zero(f->flag)] = Cut(value.substr(kAttachmentPrefix.size()), f->capacity);
         else flags_ &= ~f->flag;
         break;
-      default: texts_[std::countr_zero(f->flag)] = Cut(value, f->capacity); break;
+      default:
+        texts_[std::countr_zero(f->flag)] = Cut(value, f->capacity);
+        break;
     }
   }
   return kOk;

@@ -55,9 +55,19 @@ class CHttpProtocol {
 
 // Request header flags, in the order the head writes them.
 enum : uint32_t {
-  kReqHost = 0x1, kReqAccept = 0x2, kReqReferer = 0x4, kReqContentLength = 0x8, kReqExtra = 0x10,
-  kReqContentType = 0x20, kReqUserAgent = 0x40, kReqRange = 0x80, kReqConnection = 0x100, kReqPragma = 0x200,
-  kReqCacheControl = 0x400, kReqCookie = 0x800, kReqProxyAuthorization = 0x1000,
+  kReqHost = 0x1,
+  kReqAccept = 0x2,
+  kReqReferer = 0x4,
+  kReqContentLength = 0x8,
+  kReqExtra = 0x10,
+  kReqContentType = 0x20,
+  kReqUserAgent = 0x40,
+  kReqRange = 0x80,
+  kReqConnection = 0x100,
+  kReqPragma = 0x200,
+  kReqCacheControl = 0x400,
+  kReqCookie = 0x800,
+  kReqProxyAuthorization = 0x1000,
 };
 
 class CHttpRequestProtocol final : public CHttpProtocol {
@@ -93,9 +103,18 @@ class CHttpRequestProtocol final : public CHttpProtocol {
 // Response header flags, written in this order: Server, Date, Location, Content-Length,
 // Content-Type, Range, Last-Modified, ETag, Set-Cookie, Content-Disposition, Cache-control, Connection.
 enum : uint32_t {
-  kRetServer = 0x1, kRetConnection = 0x2, kRetDate = 0x4, kRetLocation = 0x8, kRetContentType = 0x10,
-  kRetRange = 0x20, kRetLastModified = 0x40, kRetETag = 0x80, kRetContentLength = 0x100, kRetSetCookie = 0x200,
-  kRetContentDisposition = 0x400, kRetCacheControl = 0x800,
+  kRetServer = 0x1,
+  kRetConnection = 0x2,
+  kRetDate = 0x4,
+  kRetLocation = 0x8,
+  kRetContentType = 0x10,
+  kRetRange = 0x20,
+  kRetLastModified = 0x40,
+  kRetETag = 0x80,
+  kRetContentLength = 0x100,
+  kRetSetCookie = 0x200,
+  kRetContentDisposition = 0x400,
+  kRetCacheControl = 0x800,
 };
 
 class CHttpReturnProtocol final : public CHttpProtocol {

@@ -5,9 +5,9 @@
 namespace cz {
 
 struct HttpLimits {
-  size_t maxHead = 64 * 1024;         // a longer head fails with 1001
-  size_t maxBody = 4 * 1024 * 1024;   // protocol answers; a download sets its own
-  size_t maxChunkDigits = 8;          // hexadecimal digits of one chunk size
+  size_t maxHead = 64 * 1024;        // a longer head fails with 1001
+  size_t maxBody = 4 * 1024 * 1024;  // protocol answers; a download sets its own
+  size_t maxChunkDigits = 8;         // hexadecimal digits of one chunk size
 };
 
 }  // namespace cz

@@ -17,8 +17,8 @@ class CKzSearchClient : public IOnlineSearchClient {
   // Another server than the settings name (the command line's --server).
   CKzSearchClient(std::string host, int port) : host_(std::move(host)), port_(port) {}
 
-  OnlineAnswer Search(std::u16string_view artist, std::u16string_view title, int page,
-                      std::u16string_view playerName, const std::atomic<bool>* cancel = nullptr) override;
+  OnlineAnswer Search(std::u16string_view artist, std::u16string_view title, int page, std::u16string_view playerName,
+                      const std::atomic<bool>* cancel = nullptr) override;
 
  private:
   std::string host_;

@@ -84,8 +84,7 @@ void CLyricsDownloadMgr::Detach() {
   loop_ = nullptr;
 }
 
-bool CLyricsDownloadMgr::CachedResults(std::u16string_view artist, std::u16string_view title,
-                                       OnlineResultList& list) {
+bool CLyricsDownloadMgr::CachedResults(std::u16string_view artist, std::u16string_view title, OnlineResultList& list) {
   list.clear();
   search_.GetCached(artist, title, &list, nullptr);
   if (list.empty()) search_.GetCached(title, artist, &list, nullptr);
@@ -133,8 +132,8 @@ CLyricsDownloadMgr::Decision CLyricsDownloadMgr::Decide(const PlayingSong& song,
       return Decision::kTextOnly;
     }
     const std::u16string name = best->fileName.empty() ? PercentDecode(FileNameFromUrl(best->address)) : best->fileName;
-    Notice(afterSearch ? T(u"The best match lyrics was found.") + u"\n" + T(u"Lyrics: ") + name + u"\n" +
-                             T(u"Song: ") + song.path + u"\n" + T(u"Begin downloading...")
+    Notice(afterSearch ? T(u"The best match lyrics was found.") + u"\n" + T(u"Lyrics: ") + name + u"\n" + T(u"Song: ") +
+                             song.path + u"\n" + T(u"Begin downloading...")
                        : T(u"Auto download lyrics: ") + name);
     std::u16string existing;
     const Result r = AddSongLyrics(song.path, best->address, best->fileName, kPurposeSongLyrics, &existing, false);
@@ -151,7 +150,8 @@ CLyricsDownloadMgr::Decision CLyricsDownloadMgr::Decide(const PlayingSong& song,
       Notice(T(u"Only text lyrics was found, Do NOT download it."));
       return Decision::kTextOnly;
     }
-    if (afterSearch) Notice(T(u"Lyrics was found,") + u"\n" + T(u"Please select the best match lyrics in the Popup dialog."));
+    if (afterSearch)
+      Notice(T(u"Lyrics was found,") + u"\n" + T(u"Please select the best match lyrics in the Popup dialog."));
     if (lview_) lview_->OpenDownloadDialog();
     return Decision::kDialog;
   }
@@ -161,8 +161,8 @@ CLyricsDownloadMgr::Decision CLyricsDownloadMgr::Decide(const PlayingSong& song,
 }
 
 Result CLyricsDownloadMgr::AddSongLyrics(std::u16string_view songPath, std::u16string_view link,
-                                         std::u16string_view serverFileName, int32_t purpose,
-                                         std::u16string* existing, bool notify) {
+                                         std::u16string_view serverFileName, int32_t purpose, std::u16string* existing,
+                                         bool notify) {
   std::u16string dir = Setting(keys::kDownSaveInSongDir) == 0 ? FolderOf(songPath) : u"";
   if (dir.empty()) dir = DefaultDirectory();
   const std::u16string given = serverFileName.empty() ? FileNameFromUrl(link) : std::u16string(serverFileName);
@@ -174,8 +174,9 @@ Result CLyricsDownloadMgr::AddSongLyrics(std::u16string_view songPath, std::u16s
   task.RenewWorkingName();
   task.SetPurpose(purpose);
   const int onExist = Setting(keys::kSaveOnExist);
-  task.saveMode = onExist == kSaveOverwrite ? kSaveOverwrite : onExist == kSaveNumberedKept ? kSaveNumberedKept
-                                                                                            : kSaveNumbered;
+  task.saveMode = onExist == kSaveOverwrite      ? kSaveOverwrite
+                  : onExist == kSaveNumberedKept ? kSaveNumberedKept
+                                                 : kSaveNumbered;
   task.notify = notify;
   const std::u16string song(songPath);
   return AddTask(task, nullptr, true, false, existing, [&](const DownloadTask& added) {
@@ -187,8 +188,9 @@ void CLyricsDownloadMgr::PostArrived(int32_t taskId, std::u16string songPath, st
   MessageLoop* loop = loop_.load();
   const WindowHandle window = window_.load();
   if (!loop || !window) return;
-  loop->Post(window, kWmSongLyricsArrived, 0, 0,
-             std::make_shared<const SongLyricsArrived>(SongLyricsArrived{taskId, std::move(songPath), std::move(lyricsPath)}));
+  loop->Post(
+      window, kWmSongLyricsArrived, 0, 0,
+      std::make_shared<const SongLyricsArrived>(SongLyricsArrived{taskId, std::move(songPath), std::move(lyricsPath)}));
 }
 
 void CLyricsDownloadMgr::OnTaskEvent(DownloadTask* task) {

@@ -55,14 +55,14 @@ class CLyricsDownloadMgr : public CDownloadMgr {
  public:
   // What OnSongWithoutLyrics (or the end of an automatic search) did.
   enum class Decision {
-    kNothing,          // offline, switched off, lyrics already there, or nothing to search for
-    kDownloading,      // the best cached result is being downloaded
-    kAlreadyHere,      // it had been downloaded before: associated again
-    kDialog,           // the user chooses in the dialog
-    kTextOnly,         // only ".txt" results, and those are not wanted
-    kDialogDisabled,   // results, but the dialog is switched off
-    kOnlineSearch,     // an automatic online search was started
-    kNoResults,        // the search found nothing
+    kNothing,         // offline, switched off, lyrics already there, or nothing to search for
+    kDownloading,     // the best cached result is being downloaded
+    kAlreadyHere,     // it had been downloaded before: associated again
+    kDialog,          // the user chooses in the dialog
+    kTextOnly,        // only ".txt" results, and those are not wanted
+    kDialogDisabled,  // results, but the dialog is switched off
+    kOnlineSearch,    // an automatic online search was started
+    kNoResults,       // the search found nothing
   };
 
   CLyricsDownloadMgr(COnlineSearch& search, ILyricsDownloadView* view);

@@ -24,16 +24,21 @@ NetErrorReport MakeNetErrorReport(Result code, INetReportView* t) {
   switch (code) {
     case kHttpUnauthorized:
     case kHttpForbidden:
-      r.help = Tr(t, u"If you access internet via the the network proxy, please setup the proxy server address and "
-                     u"port in the preference window.");
+      r.help = Tr(t,
+                  u"If you access internet via the the network proxy, please setup the proxy server address and "
+                  u"port in the preference window.");
       break;
-    case kWsaTimedOut: r.help = Tr(t, u"The server may be too busy, please try again later."); break;
+    case kWsaTimedOut:
+      r.help = Tr(t, u"The server may be too busy, please try again later.");
+      break;
     case kWsaConnRefused:
       r.help = Tr(t, u"1. First make sure that you can visit our website by your web browser.") + u"\r\n" +
-               Tr(t, u"2. Check whether you access internet via the network proxy, if so, setup the proxy server "
-                     u"address and port in the preference window.");
+               Tr(t,
+                  u"2. Check whether you access internet via the network proxy, if so, setup the proxy server "
+                  u"address and port in the preference window.");
       break;
-    default: break;
+    default:
+      break;
   }
   return r;
 }
@@ -68,8 +73,8 @@ bool RunConnectionTest(IConnectionTestLog& log, INetReportView& view, const Conn
   CKzClientSession session;
   session.Init(kSearchPlayerName);
   if (!o.serverHost.empty()) session.SetServer(o.serverHost, o.serverPort);
-  log.NewLine(Format(T(u"Online search server is %s, port: %d"), Utf8ToUtf16(session.ServerHost()),
-                     session.ServerPort()));
+  log.NewLine(
+      Format(T(u"Online search server is %s, port: %d"), Utf8ToUtf16(session.ServerHost()), session.ServerPort()));
   log.NewLine(Format(T(u"Connect to server: %s, port: %d ..."),
                      useProxy ? proxyHost : Utf8ToUtf16(session.ServerHost()),
                      useProxy ? proxyPort : session.ServerPort()));
@@ -85,10 +90,10 @@ bool RunConnectionTest(IConnectionTestLog& log, INetReportView& view, const Conn
   KzMsgRetSearch answer;
   const NetResult r = session.Search(u"testsearch", u"testsearch", true, 0, answer);
   if (r.code == kParseXmlFailed) {
-    view.ShowErrorDialog(ResultText(kParseXmlFailed) + u"\r\n" +
-                             HtmlToText(DecodeCodePage(0, session.LastUnparsedAnswer())),
-                         T(u"Cadenzo support only base64 user authentication. Please contact your network admin "
-                           u"for network settings."));
+    view.ShowErrorDialog(
+        ResultText(kParseXmlFailed) + u"\r\n" + HtmlToText(DecodeCodePage(0, session.LastUnparsedAnswer())),
+        T(u"Cadenzo support only base64 user authentication. Please contact your network admin "
+          u"for network settings."));
     return false;
   }
   if (!answer.msg.empty()) view.ShowMessage(answer.msg);

@@ -40,7 +40,7 @@ inline constexpr char16_t kPasswordMask[] = u"********";
 
 struct ConnectionTestOptions {
   std::u16string versionText;  // the main window's caption
-  std::string serverHost;       // empty: the settings' server
+  std::string serverHost;      // empty: the settings' server
   int serverPort = 0;
 };
 // Runs the whole test on the calling thread; true when the test search worked.

@@ -20,12 +20,13 @@ OnlineResultItem MakeResultItem(const SearchedSong& song, std::u16string artist,
                                 std::u16string album, bool regionalSites) {
   OnlineResultItem item;
   item.description = artist.empty() ? title : artist + u" - " + title;
-  item.score = song.title.empty() ? 2
-                                  : CLyricsLocalSearch::ScoreFile(item.description, song.title, song.titleSignificant,
-                                                                  song.artist, song.artistSignificant,
-                                                                  LyricsFileTypeOf(fileName.empty() ? FileNameFromUrl(link)
-                                                                                                    : fileName));
-  if (regionalSites && std::any_of(item.description.begin(), item.description.end(), [](char16_t c) { return c > 127; }))
+  item.score = song.title.empty()
+                   ? 2
+                   : CLyricsLocalSearch::ScoreFile(
+                         item.description, song.title, song.titleSignificant, song.artist, song.artistSignificant,
+                         LyricsFileTypeOf(fileName.empty() ? FileNameFromUrl(link) : fileName));
+  if (regionalSites &&
+      std::any_of(item.description.begin(), item.description.end(), [](char16_t c) { return c > 127; }))
     --item.score;
   item.address = std::move(link);
   item.fileName = std::move(fileName);

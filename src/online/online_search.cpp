@@ -137,8 +137,8 @@ Result COnlineSearch::StoreResults(std::u16string_view artist, std::u16string_vi
   }
   const uint32_t existing = cache_.Find(TitleKey{title, (record.flags & kTitleSignificant) != 0});
   if (existing) {
-    const bool fits = cache_.Checked([&] { return CacheRecord::StoredSize(cache_.Space(), existing) >= record.Size(); },
-                                     false);
+    const bool fits =
+        cache_.Checked([&] { return CacheRecord::StoredSize(cache_.Space(), existing) >= record.Size(); }, false);
     if (fits) {
       cache_.Checked([&] { return record.Overwrite(cache_.Space(), existing), true; }, false);
       const bool damaged = cache_.Damaged() || pool_.Damaged();
@@ -264,8 +264,12 @@ void COnlineSearch::ForEachCached(const std::function<void(const CachedSearch&)>
     CacheRecord r = CacheRecord::Read(cache_.Space(), at);
     CachedSearch s{r.day, pool_.Text(r.artist), pool_.Text(r.title), {}};
     for (const auto& e : r.entries)
-      s.entries.push_back({pool_.Text(e.artist), pool_.Text(e.title), {}, pool_.Text(e.fileName),
-                           pool_.Text(e.uploader), pool_.Text(e.link)});
+      s.entries.push_back({pool_.Text(e.artist),
+                           pool_.Text(e.title),
+                           {},
+                           pool_.Text(e.fileName),
+                           pool_.Text(e.uploader),
+                           pool_.Text(e.link)});
     all.push_back(std::move(s));
     return !pool_.Damaged();
   });

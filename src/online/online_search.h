@@ -117,8 +117,8 @@ class COnlineSearch {
   std::thread autoThread_;
   std::function<int32_t()> today_;
   std::function<uint32_t()> tick_;
-  bool autoStarted_ = false;     // user-interface thread only
-  uint32_t lastAutoTick_ = 0;    // user-interface thread only
+  bool autoStarted_ = false;   // user-interface thread only
+  uint32_t lastAutoTick_ = 0;  // user-interface thread only
 };
 
 }  // namespace cz

@@ -16,8 +16,8 @@ struct OnlineEntry {
 };
 
 struct OnlineAnswer {
-  bool connected = false;  // false: the connection failed and code says why
-  Result code = kOk;       // the search's result (13 when the server found nothing)
+  bool connected = false;    // false: the connection failed and code says why
+  Result code = kOk;         // the search's result (13 when the server found nothing)
   std::u16string errorText;  // the failure's text, made on the thread that failed; empty for the code's own
   std::u16string message;    // the server's "msg" for the user
   int edition = 0;           // "KzEdition": 0 none, 1 English, 2 Chinese

@@ -17,7 +17,8 @@ std::u16string WithSlash(std::u16string p) {
 
 std::u16string FindAppDir() {
   if (const char* home = std::getenv("CADENZO_HOME"); home && *home) return WithSlash(PathFromNative(home));
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return WithSlash(PathFromNative(xdg)) + u"cadenzo/";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    return WithSlash(PathFromNative(xdg)) + u"cadenzo/";
   const char* home = std::getenv("HOME");
   return WithSlash(PathFromNative(home && *home ? home : "/tmp")) + u".local/share/cadenzo/";
 }

@@ -100,15 +100,16 @@ int CodePageFromEnvironment() {
 
 int CodePageForLocale(std::string_view locale) {
   const std::string_view lang = locale.substr(0, locale.find_first_of("_.@"));
-  const std::string_view country = locale.find('_') == std::string_view::npos
-                                       ? std::string_view()
-                                       : locale.substr(locale.find('_') + 1, 2);
-  struct Row { const char* lang; int cp; };
+  const std::string_view country =
+      locale.find('_') == std::string_view::npos ? std::string_view() : locale.substr(locale.find('_') + 1, 2);
+  struct Row {
+    const char* lang;
+    int cp;
+  };
   static constexpr Row kRows[] = {
-      {"ja", 932}, {"ko", 949}, {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"sr", 1251},
-      {"el", 1253}, {"tr", 1254}, {"he", 1255}, {"ar", 1256}, {"lt", 1257}, {"lv", 1257}, {"et", 1257},
-      {"vi", 1258}, {"th", 874}, {"cs", 1250}, {"pl", 1250}, {"hu", 1250}, {"sk", 1250}, {"sl", 1250},
-      {"hr", 1250}, {"ro", 1250},
+      {"ja", 932},  {"ko", 949},  {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"sr", 1251}, {"el", 1253},
+      {"tr", 1254}, {"he", 1255}, {"ar", 1256}, {"lt", 1257}, {"lv", 1257}, {"et", 1257}, {"vi", 1258}, {"th", 874},
+      {"cs", 1250}, {"pl", 1250}, {"hu", 1250}, {"sk", 1250}, {"sl", 1250}, {"hr", 1250}, {"ro", 1250},
   };
   if (lang == "zh") return country == "TW" || country == "HK" ? 950 : 936;
   for (const auto& r : kRows)
@@ -134,37 +135,69 @@ void SetSystemCodePage(int codePage) { g_codePageSetting = IsKnownCodePage(codeP
 
 const char* IcuConverterName(int codePage) {
   switch (codePage) {
-    case 874: return "windows-874-2000";
-    case 932: return "ibm-943_P15A-2003";
-    case 936: return "windows-936-2000";
-    case 949: return "windows-949-2000";
-    case 950: return "windows-950-2000";
-    case 1250: return "windows-1250";
-    case 1251: return "windows-1251";
-    case 1252: return "windows-1252";
-    case 1253: return "windows-1253";
-    case 1254: return "windows-1254";
-    case 1255: return "windows-1255";
-    case 1256: return "windows-1256";
-    case 1257: return "windows-1257";
-    case 1258: return "windows-1258";
-    case kCodePageUtf8: return "UTF-8";
-    default: return nullptr;
+    case 874:
+      return "windows-874-2000";
+    case 932:
+      return "ibm-943_P15A-2003";
+    case 936:
+      return "windows-936-2000";
+    case 949:
+      return "windows-949-2000";
+    case 950:
+      return "windows-950-2000";
+    case 1250:
+      return "windows-1250";
+    case 1251:
+      return "windows-1251";
+    case 1252:
+      return "windows-1252";
+    case 1253:
+      return "windows-1253";
+    case 1254:
+      return "windows-1254";
+    case 1255:
+      return "windows-1255";
+    case 1256:
+      return "windows-1256";
+    case 1257:
+      return "windows-1257";
+    case 1258:
+      return "windows-1258";
+    case kCodePageUtf8:
+      return "UTF-8";
+    default:
+      return nullptr;
   }
 }
 
 bool IsKnownCodePage(int codePage) { return IcuConverterName(codePage) != nullptr; }
 
 int CodePageForEncodingName(std::string_view name, bool withAliases) {
-  struct Row { const char* name; const char* alias; int codePage; };
+  struct Row {
+    const char* name;
+    const char* alias;
+    int codePage;
+  };
   // "iso-8859-15" converts with 1252: stored files and the server rely on that.
   static constexpr Row kRows[] = {
-      {"windows-1256", "arabic", 1256}, {"windows-1257", "baltic", 1257}, {"windows-1250", "", 1250},
-      {"gb2312", "gb2312", 936}, {"big5", "big5", 950}, {"windows-1251", "", 1251},
-      {"windows-1253", "greek", 1253}, {"windows-1255", "hebrew", 1255}, {"shift_jis", "shiftjis", 932},
-      {"ks_c_5601-1987", "hangeul", 949}, {"iso-8859-15", "", 1252}, {"windows-874", "Thai", 874},
-      {"windows-1254", "turkish", 1254}, {"unicode", "", kCodePageUtf16}, {"utf-8", "", kCodePageUtf8},
-      {"windows-1258", "vietnamese", 1258}, {"Windows-1252", "", 1252}, {"Windows-1250", "easteurope", 1250},
+      {"windows-1256", "arabic", 1256},
+      {"windows-1257", "baltic", 1257},
+      {"windows-1250", "", 1250},
+      {"gb2312", "gb2312", 936},
+      {"big5", "big5", 950},
+      {"windows-1251", "", 1251},
+      {"windows-1253", "greek", 1253},
+      {"windows-1255", "hebrew", 1255},
+      {"shift_jis", "shiftjis", 932},
+      {"ks_c_5601-1987", "hangeul", 949},
+      {"iso-8859-15", "", 1252},
+      {"windows-874", "Thai", 874},
+      {"windows-1254", "turkish", 1254},
+      {"unicode", "", kCodePageUtf16},
+      {"utf-8", "", kCodePageUtf8},
+      {"windows-1258", "vietnamese", 1258},
+      {"Windows-1252", "", 1252},
+      {"Windows-1250", "easteurope", 1250},
       {"Windows-1251", "russian", 1251},
   };
   if (name.empty()) return 0;
@@ -186,12 +219,8 @@ struct ByteMapping {
 constexpr ByteMapping kCp932Extra[] = {{0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
 
 // ICU's unit for a control code of the Windows table, and back: a permutation of three.
-char16_t Cp932ControlToIcu(char16_t c) {
-  return c == 0x1A ? 0x1C : c == 0x1C ? 0x7F : c == 0x7F ? 0x1A : c;
-}
-char16_t Cp932ControlFromIcu(char16_t c) {
-  return c == 0x1C ? 0x1A : c == 0x7F ? 0x1C : c == 0x1A ? 0x7F : c;
-}
+char16_t Cp932ControlToIcu(char16_t c) { return c == 0x1A ? 0x1C : c == 0x1C ? 0x7F : c == 0x7F ? 0x1A : c; }
+char16_t Cp932ControlFromIcu(char16_t c) { return c == 0x1C ? 0x1A : c == 0x7F ? 0x1C : c == 0x1A ? 0x7F : c; }
 
 // Bytes that don't decode become U+FFFD (ICU would give U+001A for some single bytes).
 void ToUnicodeSubstitute(const void* context, UConverterToUnicodeArgs* args, const char* units, int32_t length,
@@ -313,7 +342,8 @@ std::string EncodeCodePage(int codePage, std::u16string_view text, bool* lossy) 
 
 DecodedText DecodeForeignText(std::string_view bytes, Legacy legacy) {
   DecodedText d;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     d.form = DecodedText::Form::Utf16Bom;
     d.text = Utf16FromLittleEndian(bytes.substr(2));
     return d;
@@ -340,9 +370,12 @@ std::string EncodeInForm(std::u16string_view text, DecodedText::Form form, int c
       AppendUtf16LittleEndian(out, text);
       return out;
     }
-    case DecodedText::Form::Utf8Bom: return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
-    case DecodedText::Form::Utf8: return Utf16ToUtf8(text);
-    case DecodedText::Form::CodePage: return EncodeCodePage(codePage, text);
+    case DecodedText::Form::Utf8Bom:
+      return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
+    case DecodedText::Form::Utf8:
+      return Utf16ToUtf8(text);
+    case DecodedText::Form::CodePage:
+      return EncodeCodePage(codePage, text);
   }
   return {};
 }

@@ -13,7 +13,10 @@ namespace {
 // uchardet's names of the pages the program converts with: the East Asian pages, the Windows
 // pages, and the ISO-8859 pages whose letters sit where the Windows page of their script has them.
 int CodePageOfCharsetName(std::string_view name) {
-  struct Row { const char* name; int codePage; };
+  struct Row {
+    const char* name;
+    int codePage;
+  };
   static constexpr Row kRows[] = {
       {"GB18030", 936},       {"GBK", 936},           {"GB2312", 936},        {"BIG5", 950},
       {"SHIFT_JIS", 932},     {"EUC-KR", 949},        {"UHC", 949},           {"CP949", 949},

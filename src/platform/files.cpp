@@ -21,11 +21,17 @@ namespace {
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { if (fd_ >= 0) ::close(fd_); }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  int release() { int f = fd_; fd_ = -1; return f; }
+  int release() {
+    int f = fd_;
+    fd_ = -1;
+    return f;
+  }
 
  private:
   int fd_;
@@ -94,9 +100,10 @@ int OpenRegularFile(std::u16string_view path, Result& why) {
 }
 
 bool SameFile(std::u16string_view a, std::u16string_view b) {
-  struct stat sa {}, sb {};
-  return ::stat(NativePath(a).c_str(), &sa) == 0 && ::stat(NativePath(b).c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  struct stat sa {
+  }, sb{};
+  return ::stat(NativePath(a).c_str(), &sa) == 0 && ::stat(NativePath(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 Result ReadWholeFile(std::u16string_view path, std::string& out, uint64_t limit) {
@@ -208,7 +215,8 @@ Result ReplaceFileSpliced(std::u16string_view path, std::span<const FilePiece> p
   struct stat link {};
   if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     char resolved[PATH_MAX];
-    if (!::realpath(target.c_str(), resolved)) return ReplaceFailed(kOpenFileFailed, path, u"its link leads nowhere: ", errno);
+    if (!::realpath(target.c_str(), resolved))
+      return ReplaceFailed(kOpenFileFailed, path, u"its link leads nowhere: ", errno);
     target = resolved;
   }
   constexpr std::u16string_view kChanged = u"the file changed since it was read";

@@ -38,7 +38,7 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(std::u16string_view path);  // all -1 when the file is missing
-FileStamp StampOfOpenFile(int fd);             // the file as it was opened, wherever its name went
+FileStamp StampOfOpenFile(int fd);            // the file as it was opened, wherever its name went
 
 // ReplaceFile whose new content is the pieces in order: large files keep most of their bytes while
 // a part of them changes, and the old file stays whole until the new one is complete. With
@@ -98,7 +98,7 @@ class CReplacementFile {
   int fd_ = -1;
 };
 
-bool FileExists(std::u16string_view path);       // a regular file
+bool FileExists(std::u16string_view path);  // a regular file
 bool FolderExists(std::u16string_view path);
 std::optional<uint64_t> FileSize(std::u16string_view path);
 bool DeleteFile(std::u16string_view path);

@@ -23,8 +23,7 @@ void MessageLoop::RemoveWindow(WindowHandle window) {
   std::erase_if(timers_, [&](const auto& t) { return t.first.first == window; });
 }
 
-bool MessageLoop::Post(WindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam,
-                       MessagePayload data) {
+bool MessageLoop::Post(WindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam, MessagePayload data) {
   std::function<void()> hook;
   {
     std::lock_guard lock(m_);

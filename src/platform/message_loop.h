@@ -66,8 +66,7 @@ class MessageLoop {
   void RemoveWindow(WindowHandle window);
 
   // Any thread. False (and nothing queued) when the window is gone.
-  bool Post(WindowHandle window, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0,
-            MessagePayload data = {});
+  bool Post(WindowHandle window, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0, MessagePayload data = {});
   bool SetTimer(WindowHandle window, uint32_t timerId, uint32_t intervalMs);
   void KillTimer(WindowHandle window, uint32_t timerId);
 

@@ -49,7 +49,8 @@ class CPlayer {
   virtual bool IsReady() { return true; }
 
   // engine: the process-wide one when none is given.
-  void Init(IPlayerListener* listener, MessageLoop& loop = MessageLoop::Main(), engine::Ref<engine::IVAradov> engine = {});
+  void Init(IPlayerListener* listener, MessageLoop& loop = MessageLoop::Main(),
+            engine::Ref<engine::IVAradov> engine = {});
   void Shutdown();
   uint32_t PollIntervalMs() const { return pollMs_; }
 

@@ -32,7 +32,8 @@ void AddEntries(engine::IVAradov& engine, engine::IPlaylist& list, std::u16strin
 std::u16string AsM3uPath(std::u16string_view path) {
   if (EndsWithNoCase(path, u".m3u")) return std::u16string(path);
   const std::u16string ext = ExtensionOf(path);
-  if (PlaylistKindOf(path) != PlaylistKind::kNone) return std::u16string(path.substr(0, path.size() - ext.size())) + u".m3u";
+  if (PlaylistKindOf(path) != PlaylistKind::kNone)
+    return std::u16string(path.substr(0, path.size() - ext.size())) + u".m3u";
   return std::u16string(path) + u".m3u";
 }
 

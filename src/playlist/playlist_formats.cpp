@@ -54,7 +54,8 @@ std::u16string DecodeFileUrl(std::u16string_view rest) {
 
 std::u16string OneLine(std::u16string_view text) {
   std::u16string s(text);
-  std::replace_if(s.begin(), s.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+  std::replace_if(
+      s.begin(), s.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
   return s;
 }
 
@@ -129,7 +130,8 @@ std::u16string ResolvePlaylistEntry(std::u16string_view folder, std::u16string_v
   // "file://localhost/x" names /x; a URL without a path stays as written and fails when played.
   if (StartsWithNoCase(entry, u"file://")) {
     std::u16string_view rest = entry.substr(7);
-    if (const size_t slash = rest.find(u'/'); slash != std::u16string_view::npos) return DecodeFileUrl(rest.substr(slash));
+    if (const size_t slash = rest.find(u'/'); slash != std::u16string_view::npos)
+      return DecodeFileUrl(rest.substr(slash));
     return std::u16string(entry);
   }
   if (HasScheme(entry)) return std::u16string(entry);

@@ -13,7 +13,7 @@ namespace {
 
 std::tm LocalNow() {
   const std::time_t t = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&t, &tm);
   return tm;
 }
@@ -58,10 +58,8 @@ void CLog::Start(const char16_t* name) {
   const std::u16string given(name);
   basePath_ = IsAbsolutePath(given) ? given : AppDir() + given;
   const size_t dot = given.rfind(u'.');
-  if (dot != std::u16string::npos && given.find(u'/', dot) == std::u16string::npos)
-    extension_ = given.substr(dot, 31);
-  else
-    extension_ = u".txt";
+  if (dot != std::u16string::npos && given.find(u'/', dot) == std::u16string::npos) extension_ = given.substr(dot, 31);
+  else extension_ = u".txt";
   // Cut the extension from the last path element, unless its dot is the name's first character.
   for (size_t i = basePath_.size(); i-- > 0;) {
     if (basePath_[i] == u'/') break;
@@ -72,8 +70,8 @@ void CLog::Start(const char16_t* name) {
   }
   if (!OpenFile()) return;
   const std::tm tm = LocalNow();
-  Log(5, ModulePath(__FILE__), __LINE__, u"Started Log : %s At %d-%d-%d %d:%d:%d. LOG STARTED:)", given, tm.tm_year + 1900,
-      tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  Log(5, ModulePath(__FILE__), __LINE__, u"Started Log : %s At %d-%d-%d %d:%d:%d. LOG STARTED:)", given,
+      tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 void CLog::Close() {

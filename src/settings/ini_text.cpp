@@ -56,8 +56,8 @@ std::basic_string<C> Literal(const char* s) {
 }
 
 template <class C>
-std::basic_string<C> Write(std::basic_string<C> text, std::basic_string_view<C> section,
-                           std::basic_string_view<C> key, std::basic_string_view<C> value) {
+std::basic_string<C> Write(std::basic_string<C> text, std::basic_string_view<C> section, std::basic_string_view<C> key,
+                           std::basic_string_view<C> value) {
   using View = std::basic_string_view<C>;
   const std::basic_string<C> crlf = Literal<C>("\r\n");
   std::basic_string<C> valueLine(key);
@@ -110,7 +110,8 @@ std::basic_string<C> Write(std::basic_string<C> text, std::basic_string_view<C> 
 
 }  // namespace
 
-std::optional<std::u16string> ReadValue(std::u16string_view text, std::u16string_view section, std::u16string_view key) {
+std::optional<std::u16string> ReadValue(std::u16string_view text, std::u16string_view section,
+                                        std::u16string_view key) {
   using View = std::u16string_view;
   bool inSection = false;
   for (size_t pos = 0; pos < text.size(); pos = NextLine(text, pos)) {

@@ -38,9 +38,7 @@ bool CKzProfile::GetProxy(std::u16string& host, int32_t& port) {
   return !host.empty();
 }
 
-std::u16string CKzProfile::GetProxyCredentials() {
-  return GetSettingText(AppSettings(), keys::kBase64ProxyUserPass);
-}
+std::u16string CKzProfile::GetProxyCredentials() { return GetSettingText(AppSettings(), keys::kBase64ProxyUserPass); }
 
 std::u16string CKzProfile::GetServer() {
   std::lock_guard lock(m_);

@@ -85,7 +85,8 @@ std::u16string CProfile::IniRead(std::u16string_view section, std::u16string_vie
   if (const FileStamp stamp = StampOf(location_); !(stamp == indexedStamp_)) {
     std::string bytes;
     fileIndex_.clear();
-    if (ReadWholeFile(location_, bytes, kMaxIniFileSize) == kOk) fileIndex_ = ini::BuildIndex(DecodeForeignText(bytes).text);
+    if (ReadWholeFile(location_, bytes, kMaxIniFileSize) == kOk)
+      fileIndex_ = ini::BuildIndex(DecodeForeignText(bytes).text);
     indexedStamp_ = stamp;
   }
   std::u16string value(def);
@@ -121,9 +122,8 @@ void CProfile::LoadAll() {
   if (mode_ != Mode::Ini) return;
   std::string bytes;
   if (ReadWholeFile(location_, bytes, kMaxIniFileSize) != kOk) return;
-  ini::ReadAll(DecodeForeignText(bytes).text, [&](auto section, auto key, auto value) {
-    Cache(section, key, value, false);
-  });
+  ini::ReadAll(DecodeForeignText(bytes).text,
+               [&](auto section, auto key, auto value) { Cache(section, key, value, false); });
 }
 
 // ---- Registry ----
@@ -132,7 +132,8 @@ std::u16string CProfile::RegistryKey(std::u16string_view section) const { return
 
 // The two password values are kept by the Secret Service where one answers.
 bool CProfile::IsSecret(std::u16string_view section, std::u16string_view key) const {
-  return EqualsNoCase(section, kMainSection) && (EqualsNoCase(key, u"ProxyPass") || EqualsNoCase(key, u"Base64ProxyUserPass"));
+  return EqualsNoCase(section, kMainSection) &&
+         (EqualsNoCase(key, u"ProxyPass") || EqualsNoCase(key, u"Base64ProxyUserPass"));
 }
 
 std::optional<std::u16string> CProfile::RegistryString(std::u16string_view section, std::u16string_view key) {
@@ -160,7 +161,8 @@ int32_t CProfile::GetInt(std::u16string_view section, std::u16string_view key, i
       if (const auto* n = std::get_if<int32_t>(&*value)) return *n;
       return ParseLeadingInt(std::get<std::u16string>(*value));
     }
-    case Mode::Closed: return def;
+    case Mode::Closed:
+      return def;
   }
   return def;
 }
@@ -169,12 +171,14 @@ std::u16string CProfile::GetString(std::u16string_view section, std::u16string_v
   if (key.empty()) return {};
   std::lock_guard lock(m_);
   switch (mode_) {
-    case Mode::Ini: return IniRead(section, key, def);
+    case Mode::Ini:
+      return IniRead(section, key, def);
     case Mode::Registry: {
       auto value = RegistryString(section, key);
       return value ? *value : std::u16string(def);
     }
-    case Mode::Closed: return std::u16string(def);
+    case Mode::Closed:
+      return std::u16string(def);
   }
   return std::u16string(def);
 }
@@ -191,9 +195,12 @@ bool CProfile::PutInt(std::u16string_view section, std::u16string_view key, int3
   if (key.empty()) return false;
   std::lock_guard lock(m_);
   switch (mode_) {
-    case Mode::Ini: return IniWrite(section, key, IntToText(value));
-    case Mode::Registry: return RegistryStore::Instance().Set(RegistryKey(section), key, value);
-    case Mode::Closed: return false;
+    case Mode::Ini:
+      return IniWrite(section, key, IntToText(value));
+    case Mode::Registry:
+      return RegistryStore::Instance().Set(RegistryKey(section), key, value);
+    case Mode::Closed:
+      return false;
   }
   return false;
 }
@@ -202,7 +209,8 @@ bool CProfile::PutString(std::u16string_view section, std::u16string_view key, s
   if (key.empty()) return false;
   std::lock_guard lock(m_);
   switch (mode_) {
-    case Mode::Ini: return IniWrite(section, key, value);
+    case Mode::Ini:
+      return IniWrite(section, key, value);
     case Mode::Registry: {
       auto& store = RegistryStore::Instance();
       if (IsSecret(section, key)) {
@@ -216,12 +224,14 @@ bool CProfile::PutString(std::u16string_view section, std::u16string_view key, s
       }
       return store.Set(RegistryKey(section), key, std::u16string(value));
     }
-    case Mode::Closed: return false;
+    case Mode::Closed:
+      return false;
   }
   return false;
 }
 
-std::u16string CProfile::GetEncodedString(std::u16string_view section, std::u16string_view key, std::u16string_view def) {
+std::u16string CProfile::GetEncodedString(std::u16string_view section, std::u16string_view key,
+                                          std::u16string_view def) {
   return DecodeField(GetString(section, EncodeField(key), EncodeField(def)));
 }
 

@@ -24,7 +24,7 @@ constexpr SettingKey StringSetting(const char16_t* section, const char16_t* key,
   return {section, key, SettingKey::Type::String, 0, def};
 }
 
-int32_t GetSetting(CProfile& profile, const SettingKey& key);  // an Int key
+int32_t GetSetting(CProfile& profile, const SettingKey& key);             // an Int key
 std::u16string GetSettingText(CProfile& profile, const SettingKey& key);  // any key, as text
 const SettingKey* FindSetting(std::u16string_view section, std::u16string_view key);
 std::span<const SettingKey> AllSettings();

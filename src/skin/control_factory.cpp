@@ -24,12 +24,18 @@ struct Entry {
 };
 
 constexpr Entry kControls[] = {
-    {u"Button", Make<CSkinButton>},         {u"FocusButton", Make<CSknFocusButton>},
-    {u"Image", Make<CSknImage>},            {u"FocusImage", Make<CSknFocusImage>},
-    {u"XScaleImage", Make<CSknXScaleImage>}, {u"YScaleImage", Make<CSknYScaleImage>},
-    {u"VScrollBar", Make<CSkinVScrollBar>}, {u"CaptionImage", Make<CSkinCaption>},
-    {u"SeekCtrl", Make<CSkinSeekCtrl>},     {u"Text", Make<CSkinStaticText>},
-    {u"Toolbar", Make<CSkinToolbar>},       {u"TxtLink", Make<CSkinTxtLink>},
+    {u"Button", Make<CSkinButton>},
+    {u"FocusButton", Make<CSknFocusButton>},
+    {u"Image", Make<CSknImage>},
+    {u"FocusImage", Make<CSknFocusImage>},
+    {u"XScaleImage", Make<CSknXScaleImage>},
+    {u"YScaleImage", Make<CSknYScaleImage>},
+    {u"VScrollBar", Make<CSkinVScrollBar>},
+    {u"CaptionImage", Make<CSkinCaption>},
+    {u"SeekCtrl", Make<CSkinSeekCtrl>},
+    {u"Text", Make<CSkinStaticText>},
+    {u"Toolbar", Make<CSkinToolbar>},
+    {u"TxtLink", Make<CSkinTxtLink>},
     {u"WorkArea", Make<CSkinLPArea>},
 };
 

@@ -66,20 +66,32 @@ bool Tokenize(std::u16string_view s, std::vector<Token>& tokens) {
 int StackPriority(const Token& t) {
   if (t.kind != Kind::Op) return 0;  // begin
   switch (t.op) {
-    case u'+': case u'-': return 2;
-    case u'*': case u'/': return 4;
-    case u')': return 6;
-    default: return 0;  // (
+    case u'+':
+    case u'-':
+      return 2;
+    case u'*':
+    case u'/':
+      return 4;
+    case u')':
+      return 6;
+    default:
+      return 0;  // (
   }
 }
 
 int ArrivingPriority(const Token& t) {
   if (t.kind != Kind::Op) return 0;  // end
   switch (t.op) {
-    case u'+': case u'-': return 1;
-    case u'*': case u'/': return 3;
-    case u'(': return 7;
-    default: return 0;  // )
+    case u'+':
+    case u'-':
+      return 1;
+    case u'*':
+    case u'/':
+      return 3;
+    case u'(':
+      return 7;
+    default:
+      return 0;  // )
   }
 }
 
@@ -143,8 +155,8 @@ void CFormula::SetText(std::u16string_view text) {
   }
   // 5. Cut the tail off and put the sum back.
   if (s.size() - start < 2) return;
-  if (sum == kMin) return;                  // "-2147483648" would read back as -2147483647
-  if (start == 0 && sum < 0) return;        // "-5" has no value; "0-5" has
+  if (sum == kMin) return;            // "-2147483648" would read back as -2147483647
+  if (start == 0 && sum < 0) return;  // "-5" has no value; "0-5" has
   std::u16string folded(s.substr(0, start));
   if (folded.empty()) folded = NumberText(sum, false);
   else if (sum != 0) folded += NumberText(sum, true);
@@ -184,14 +196,21 @@ bool CFormula::EvaluateText(std::u16string_view text, std::span<const FormulaVar
         if (!Resolve(operands[operands.size() - 2], vars, a) || !Resolve(operands.back(), vars, b)) return false;
         int32_t r = 0;
         switch (top.op) {
-          case u'+': r = Add(a, b); break;
-          case u'-': r = Sub(a, b); break;
-          case u'*': r = Mul(a, b); break;
+          case u'+':
+            r = Add(a, b);
+            break;
+          case u'-':
+            r = Sub(a, b);
+            break;
+          case u'*':
+            r = Mul(a, b);
+            break;
           case u'/':
             if (b == 0) return false;
             r = Div(a, b);
             break;
-          default: return false;
+          default:
+            return false;
         }
         operands.pop_back();
         operands.back() = Token{Kind::Number, 0, r};

@@ -35,8 +35,12 @@ bool CSkinSeekCtrl::SetProperty(std::u16string_view name, std::u16string_view va
     const struct {
       CSkinImage* piece;
       int32_t x, y, w;
-    } cuts[] = {{&leftEnd_, 0, 0, E},          {&filled_, E, 0, L},         {&thumb_, E + L, 0, T},
-                {&thumbPressed_, E + L, H, T}, {&thumbHover_, E + L, 2 * H, T}, {&empty_, E + L + T, 0, R},
+    } cuts[] = {{&leftEnd_, 0, 0, E},
+                {&filled_, E, 0, L},
+                {&thumb_, E + L, 0, T},
+                {&thumbPressed_, E + L, H, T},
+                {&thumbHover_, E + L, 2 * H, T},
+                {&empty_, E + L + T, 0, R},
                 {&rightEnd_, E + L + T + R, 0, E}};
     for (const auto& c : cuts) {
       c.piece->SetSource(c.x, c.y);
@@ -68,10 +72,8 @@ void CSkinSeekCtrl::MoveThumb(int32_t offset) {
 }
 
 void CSkinSeekCtrl::NotifyScroll(ScrollNotifyCode code) {
-  if (notify_)
-    notify_->OnScroll(code, pos_, this);
-  else if (Owner())
-    Owner()->OnVScroll(code, pos_, this);
+  if (notify_) notify_->OnScroll(code, pos_, this);
+  else if (Owner()) Owner()->OnVScroll(code, pos_, this);
 }
 
 void CSkinSeekCtrl::NotifyWindow(int32_t code) {
@@ -104,10 +106,8 @@ bool CSkinSeekCtrl::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
 bool CSkinSeekCtrl::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   if (pressed_ == kNone) {
     const Part p = PartAt(x, y);
-    if (p != kNone && !HasCapture())
-      CaptureMouse();
-    else if (p == kNone && HasCapture())
-      ReleaseMouse();
+    if (p != kNone && !HasCapture()) CaptureMouse();
+    else if (p == kNone && HasCapture()) ReleaseMouse();
     if (p != hover_) {
       hover_ = p;
       Invalidate();

@@ -41,7 +41,8 @@ Result CSkin::LoadSkin(std::u16string_view path, std::u16string_view windowName)
   SkinDescription skin;
   const Result r = LoadSkinDescription(path, skin);
   if (r != kOk) {
-    ReportProblem(r == kParseXmlFailed ? u"the skin file can't be read or is not XML" : u"the root element is not \"skin\"");
+    ReportProblem(r == kParseXmlFailed ? u"the skin file can't be read or is not XML"
+                                       : u"the root element is not \"skin\"");
     return r;
   }
   return LoadDescription(skin, FolderOf(path), path, windowName);
@@ -159,10 +160,8 @@ bool CSkin::SetProperty(std::u16string_view name, std::u16string_view value) {
 }
 
 void CSkin::ApplyRegion() {
-  if (hasRegion_ && region_.Stretch(skinRect_.Width(), skinRect_.Height()))
-    SetMask(region_.Current());
-  else
-    SetMask(nullptr);
+  if (hasRegion_ && region_.Stretch(skinRect_.Width(), skinRect_.Height())) SetMask(region_.Current());
+  else SetMask(nullptr);
   if (!cursorLoaded_) cursor_.LoadStandard(StandardCursor::Arrow);
   SetCursor(cursor_);
   sizing_.SetWindowCursor(cursor_);
@@ -221,8 +220,7 @@ void CSkin::ApplyTemplate(CUIObject& c, uint32_t id, std::u16string_view left, s
 }
 
 CUIObject* CSkin::CreateControlFromDef(std::u16string_view className, uint32_t id, std::u16string_view left,
-                                       std::u16string_view top, std::u16string_view width,
-                                       std::u16string_view height) {
+                                       std::u16string_view top, std::u16string_view width, std::u16string_view height) {
   for (const auto& group : groups_) {
     if (!EqualsNoCase(group.name, u"control")) continue;
     for (const auto& t : group.templates) {
@@ -354,7 +352,8 @@ void CSkin::Relayout() {
   for (const auto& c : controls_) {
     const bool ok = c->Layout(vars);
     if (!ok && c->LayoutOk()) {
-      CZ_LOG_FAILURE(u"Layout of %s (%s) FAILED at %dx%d, hidden", std::u16string(c->GetClassName()), c->IdName(), w, h);
+      CZ_LOG_FAILURE(u"Layout of %s (%s) FAILED at %dx%d, hidden", std::u16string(c->GetClassName()), c->IdName(), w,
+                     h);
       ReportProblem(u"a formula of <" + std::u16string(c->GetClassName()) + u"> " +
                     (c->IdName().empty() ? c->Name() : c->IdName()) + u" fails at " + IntToText(w) + u"x" +
                     IntToText(h) + u": the control is hidden");
@@ -452,8 +451,8 @@ void CSkin::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   if (IsCreated()) sizing_.OnMouseMove(flags, x, y);
 }
 
-bool CSkin::RouteButton(uint32_t flags, int32_t x, int32_t y,
-                        bool (CUIObject::*handler)(uint32_t, int32_t, int32_t), bool focusFirst) {
+bool CSkin::RouteButton(uint32_t flags, int32_t x, int32_t y, bool (CUIObject::*handler)(uint32_t, int32_t, int32_t),
+                        bool focusFirst) {
   if (capture_ && HasCapture() && (capture_->*handler)(flags, x, y)) return true;
   for (CUIObject* c : Snapshot()) {
     if (!Live(c) || !c->IsShown() || !c->Accepts(kCtlMouseButtons) || !c->HitTest(x, y)) continue;
@@ -513,10 +512,8 @@ void CSkin::OnKeyDown(uint32_t key, uint32_t flags) {
   EventScope scope(*this);
   if (key == kVkShift) shiftDown_ = true;
   if (key == kVkTab) {
-    if (shiftDown_ || (flags & kMkShift))
-      FocusPrev();
-    else
-      FocusNext();
+    if (shiftDown_ || (flags & kMkShift)) FocusPrev();
+    else FocusNext();
     return;
   }
   if (CUIObject* c = FocusedControl(); c && c->Accepts(kCtlFocus)) c->OnKeyDown(key, flags);
@@ -588,17 +585,13 @@ void CSkin::ResetFocus() {
 // ---- Timers and capture ----
 
 void CSkin::StartTimer(uint32_t id, uint32_t period) {
-  if (timerService_)
-    timerService_->Start(id, period);
-  else
-    SetTimer(id, period);
+  if (timerService_) timerService_->Start(id, period);
+  else SetTimer(id, period);
 }
 
 void CSkin::StopTimer(uint32_t id) {
-  if (timerService_)
-    timerService_->Stop(id);
-  else
-    KillTimer(id);
+  if (timerService_) timerService_->Stop(id);
+  else KillTimer(id);
 }
 
 uint32_t CSkin::SetControlTimer(CUIObject* control, uint32_t periodMs) {

@@ -225,7 +225,7 @@ class CSkin : public CBaseWnd, public CCommander {
   std::vector<SkinProblem>* problems_ = nullptr;
   CWndDrag drag_;
   CUIWndSizing sizing_;
-  KzSize startSize_;         // "width" and "height" of the window being built
+  KzSize startSize_;        // "width" and "height" of the window being built
   bool shownSkin_ = false;  // a skin has been built into the created window
   KzRect windowRect_ = KzRect::FromSize(0, 0, 400, 350);
   KzRect skinRect_ = KzRect::FromSize(0, 0, 400, 350);

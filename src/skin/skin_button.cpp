@@ -103,8 +103,8 @@ void CSkinButton::GetPropertyList(std::vector<PropertyEntry>& list) const {
   list.push_back({u"CanCheck", canCheck_ ? u"TRUE" : u"FALSE", kPropChoice, {u"TRUE", u"FALSE"}});
   list.push_back({u"Checked", checked_ ? u"TRUE" : u"FALSE", kPropChoice, {u"TRUE", u"FALSE"}});
   list.push_back({u"image", normalFile_, kPropFile, {}});
-  list.push_back({u"imageRect", RectText(normal_.SourceX(), normal_.SourceY(), normal_.Width(), normal_.Height()),
-                  kPropRect, {}});
+  list.push_back(
+      {u"imageRect", RectText(normal_.SourceX(), normal_.SourceY(), normal_.Width(), normal_.Height()), kPropRect, {}});
 }
 
 void CSkinButton::SaveAttributes(CXMLWriter& w) const {

@@ -13,10 +13,8 @@ void Piece(IKzGraphicsBase& g, const CSkinImage& image, int32_t from, int32_t to
            int32_t h) {
   const int32_t sw = to - from;
   if (!image.Bitmap() || sw <= 0 || w <= 0) return;
-  if (sw == w && h == image.Height())
-    g.DrawImage(image.Bitmap(), x, y, w, h, from, image.SourceY());
-  else
-    g.StretchImage(image.Bitmap(), x, y, w, h, from, image.SourceY(), sw, image.Height());
+  if (sw == w && h == image.Height()) g.DrawImage(image.Bitmap(), x, y, w, h, from, image.SourceY());
+  else g.StretchImage(image.Bitmap(), x, y, w, h, from, image.SourceY(), sw, image.Height());
 }
 
 }  // namespace
@@ -41,8 +39,8 @@ void CSknImage::Draw(IKzGraphicsBase& g) { DrawImageMode(image_, mode_, g, Rect(
 void CSknImage::GetPropertyList(std::vector<PropertyEntry>& list) const {
   CUIObject::GetPropertyList(list);
   list.push_back({u"image", file_, kPropFile, {}});
-  list.push_back({u"imageRect", RectText(image_.SourceX(), image_.SourceY(), image_.Width(), image_.Height()),
-                  kPropRect, {}});
+  list.push_back(
+      {u"imageRect", RectText(image_.SourceX(), image_.SourceY(), image_.Width(), image_.Height()), kPropRect, {}});
   list.push_back({u"BltMode", std::u16string(BltModeName(mode_)), kPropChoice, {u"copy", u"stretch", u"tile"}});
 }
 

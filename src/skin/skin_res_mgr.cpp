@@ -39,8 +39,8 @@ bool CSkinResMgr::ResolveFile(std::u16string_view name, std::u16string& path) co
   std::u16string n(name);
   std::replace(n.begin(), n.end(), u'\\', u'/');
   if (!n.empty()) {
-    for (const std::u16string* folder : {&folders_[0], &folders_[1], static_cast<const std::u16string*>(nullptr),
-                                         &folders_[2]}) {
+    for (const std::u16string* folder :
+         {&folders_[0], &folders_[1], static_cast<const std::u16string*>(nullptr), &folders_[2]}) {
       if (folder && folder->empty()) continue;
       if (!folder && !IsAbsolutePath(n)) continue;
       if (auto found = Existing(folder ? *folder : std::u16string(), n)) {

@@ -51,10 +51,8 @@ CSkinVScrollBar::Part CSkinVScrollBar::PartAt(int32_t x, int32_t y) const {
 }
 
 void CSkinVScrollBar::Notify(ScrollNotifyCode code) {
-  if (notify_)
-    notify_->OnScroll(code, pos_, this);
-  else if (Owner())
-    Owner()->OnVScroll(code, pos_, this);
+  if (notify_) notify_->OnScroll(code, pos_, this);
+  else if (Owner()) Owner()->OnVScroll(code, pos_, this);
 }
 
 bool CSkinVScrollBar::Step() {
@@ -62,11 +60,20 @@ bool CSkinVScrollBar::Step() {
   ScrollNotifyCode code;
   int64_t delta;
   switch (pressed_) {
-    case kUp: delta = -int64_t(line_), code = kScrollLineUp; break;
-    case kDown: delta = line_, code = kScrollLineDown; break;
-    case kTrackAbove: delta = -int64_t(page_), code = kScrollPageUp; break;
-    case kTrackBelow: delta = page_, code = kScrollPageDown; break;
-    default: return false;
+    case kUp:
+      delta = -int64_t(line_), code = kScrollLineUp;
+      break;
+    case kDown:
+      delta = line_, code = kScrollLineDown;
+      break;
+    case kTrackAbove:
+      delta = -int64_t(page_), code = kScrollPageUp;
+      break;
+    case kTrackBelow:
+      delta = page_, code = kScrollPageDown;
+      break;
+    default:
+      return false;
   }
   pos_ = int32_t(std::clamp<int64_t>(int64_t(pos_) + delta, std::min(min_, max_), max_));
   if (pos_ == old) return false;
@@ -102,7 +109,8 @@ bool CSkinVScrollBar::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
       CaptureMouse();
       dragOffset_ = y - (Rect().top + pushBtH_ + thumbOffset_);
       break;
-    default: break;
+    default:
+      break;
   }
   Invalidate();
   return true;
@@ -126,10 +134,8 @@ bool CSkinVScrollBar::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   pointer_ = {x, y};
   if (pressed_ == kNone) {
     const Part p = PartAt(x, y);
-    if (p != kNone && !HasCapture())
-      CaptureMouse();
-    else if (p == kNone && HasCapture())
-      ReleaseMouse();
+    if (p != kNone && !HasCapture()) CaptureMouse();
+    else if (p == kNone && HasCapture()) ReleaseMouse();
     if (p != hover_) {
       hover_ = p;
       Invalidate();

@@ -11,14 +11,10 @@ KzColor HexColorValue(std::u16string_view value) {
   size_t digits = 0;
   for (char16_t c : value) {
     int d;
-    if (c >= u'0' && c <= u'9')
-      d = c - u'0';
-    else if (c >= u'a' && c <= u'f')
-      d = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F')
-      d = c - u'A' + 10;
-    else
-      break;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    else break;
     rgb = (rgb << 4) | uint32_t(d);
     ++digits;
   }
@@ -71,7 +67,8 @@ void CSkinStaticText::GetPropertyList(std::vector<PropertyEntry>& list) const {
   list.push_back({u"image", file_, kPropFile, {}});
   list.push_back({u"imageRect",
                   RectText(background_.SourceX(), background_.SourceY(), background_.Width(), background_.Height()),
-                  kPropRect, {}});
+                  kPropRect,
+                  {}});
 }
 
 void CSkinStaticText::SaveAttributes(CXMLWriter& w) const {

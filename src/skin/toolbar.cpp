@@ -57,20 +57,13 @@ int CSkinToolbar::LoadFromNode(const SkinElement& element) {
     ToolbarButton b;
     if (EqualsNoCase(child.name, u"button")) {
       for (const auto& a : child.attributes) {
-        if (EqualsNoCase(a.name, u"CanCheck"))
-          b.canCheck = IsTrueValue(a.value);
-        else if (EqualsNoCase(a.name, u"Checked"))
-          b.checked = IsTrueValue(a.value);
-        else if (EqualsNoCase(a.name, u"Enabled"))
-          b.enabled = IsTrueValue(a.value);
-        else if (EqualsNoCase(a.name, u"left"))
-          b.left = units(a.value);
-        else if (EqualsNoCase(a.name, u"width"))
-          b.width = std::max(units(a.value), 0);
-        else if (EqualsNoCase(a.name, u"checked_left"))
-          b.checkedLeft = units(a.value);
-        else if (EqualsNoCase(a.name, u"disabled_left"))
-          b.disabledLeft = units(a.value);
+        if (EqualsNoCase(a.name, u"CanCheck")) b.canCheck = IsTrueValue(a.value);
+        else if (EqualsNoCase(a.name, u"Checked")) b.checked = IsTrueValue(a.value);
+        else if (EqualsNoCase(a.name, u"Enabled")) b.enabled = IsTrueValue(a.value);
+        else if (EqualsNoCase(a.name, u"left")) b.left = units(a.value);
+        else if (EqualsNoCase(a.name, u"width")) b.width = std::max(units(a.value), 0);
+        else if (EqualsNoCase(a.name, u"checked_left")) b.checkedLeft = units(a.value);
+        else if (EqualsNoCase(a.name, u"disabled_left")) b.disabledLeft = units(a.value);
         else if (EqualsNoCase(a.name, u"id")) {
           const CommandIdEntry* e = Owner() ? Owner()->LookUpId(a.value) : nullptr;
           b.id = e ? int32_t(e->id) : 0;
@@ -174,18 +167,14 @@ void CSkinToolbar::Draw(IKzGraphicsBase& g) {
     } else if (!b.enabled && b.disabledLeft != -1) {
       source = b.disabledLeft, state = kNormal;
     } else if (b.canCheck && b.checked) {
-      if (b.checkedLeft == -1)
-        state = kSunken;
-      else
-        source = b.checkedLeft;
+      if (b.checkedLeft == -1) state = kSunken;
+      else source = b.checkedLeft;
     }
     const int32_t width = int32_t(x + b.width >= r.right ? r.right - x : b.width);
     const int32_t xi = int32_t(x), h = r.Height();
     if (!bmp) {
-    } else if (state == kSunken)
-      g.DrawImage(bmp, xi + 1, r.top + 1, width - 1, h - 1, source, 0);
-    else
-      g.DrawImage(bmp, xi, r.top, width, h, source, 0);
+    } else if (state == kSunken) g.DrawImage(bmp, xi + 1, r.top + 1, width - 1, h - 1, source, 0);
+    else g.DrawImage(bmp, xi, r.top, width, h, source, 0);
     if (state != kNormal) {
       const KzColor first = state == kRaised ? kWhite : kGrey, second = state == kRaised ? kGrey : kWhite;
       const int32_t fl = xi, ft = r.top + 1, fr = xi + b.width - 1, fb = r.bottom - 2;

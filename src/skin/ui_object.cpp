@@ -118,7 +118,8 @@ bool CUIObject::LoadImage(CSkinImage& image, std::u16string_view file) {
   if (image.Load(owner_->Resources(), file)) {
     std::u16string path;
     const std::u16string& own = owner_->Resources().Folder(0);
-    if (owner_->WantsProblems() && !own.empty() && owner_->Resources().ResolveFile(file, path) && !path.starts_with(own))
+    if (owner_->WantsProblems() && !own.empty() && owner_->Resources().ResolveFile(file, path) &&
+        !path.starts_with(own))
       owner_->ReportProblem(u"bitmap \"" + std::u16string(file) + u"\" is not in the skin: " + path + u" is used");
     return true;
   }
@@ -155,10 +156,8 @@ void CUIObject::SendCommand(uint32_t id) {
 
 void CUIObject::Press(bool& pressed, bool& hover) {
   pressed = true;
-  if (hover)
-    hover = false;
-  else
-    CaptureMouse();
+  if (hover) hover = false;
+  else CaptureMouse();
   Invalidate();
 }
 
@@ -222,14 +221,18 @@ std::u16string_view BltModeName(BltMode mode) {
 
 void DrawImageMode(const CSkinImage& image, BltMode mode, IKzGraphicsBase& g, const KzRect& r) {
   switch (mode) {
-    case kBltStretch: image.Stretch(g, r.left, r.top, r.Width(), r.Height()); break;
-    case kBltTile: image.Tile(g, r.left, r.top, r.Width(), r.Height()); break;
-    default: image.Draw(g, r.left, r.top); break;
+    case kBltStretch:
+      image.Stretch(g, r.left, r.top, r.Width(), r.Height());
+      break;
+    case kBltTile:
+      image.Tile(g, r.left, r.top, r.Width(), r.Height());
+      break;
+    default:
+      image.Draw(g, r.left, r.top);
+      break;
   }
 }
 
-std::u16string RectText(int32_t x, int32_t y, int32_t w, int32_t h) {
-  return Format(u"%d,%d,%d,%d", x, y, w, h);
-}
+std::u16string RectText(int32_t x, int32_t y, int32_t w, int32_t h) { return Format(u"%d,%d,%d,%d", x, y, w, h); }
 
 }  // namespace cz

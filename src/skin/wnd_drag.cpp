@@ -20,8 +20,7 @@ bool Near(int32_t lo, int32_t hi, int32_t otherLo, int32_t otherHi, int32_t dist
 
 }  // namespace
 
-KzPoint SnapOffset(const KzRect& moving, std::span<const KzRect> others, const KzRect& workArea,
-                   int32_t distance) {
+KzPoint SnapOffset(const KzRect& moving, std::span<const KzRect> others, const KzRect& workArea, int32_t distance) {
   std::optional<int32_t> dx, dy;
   for (const KzRect& o : others) {
     if (!dx && Near(moving.top, moving.bottom, o.top, o.bottom, distance))

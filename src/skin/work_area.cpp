@@ -25,13 +25,16 @@ void CSkinLPArea::GetPropertyList(std::vector<PropertyEntry>& list) const {
   CUIObject::GetPropertyList(list);
   list.push_back({u"DivideImage", divideImage_, kPropFile, {}});
   list.push_back({u"DivideImageRect",
-                  RectText(divideRect_.left, divideRect_.top, divideRect_.Width(), divideRect_.Height()), kPropRect, {}});
+                  RectText(divideRect_.left, divideRect_.top, divideRect_.Width(), divideRect_.Height()),
+                  kPropRect,
+                  {}});
   list.push_back({u"DivideImageBltMode", divideMode_, kPropText, {}});
 }
 
 void CSkinLPArea::SaveAttributes(CXMLWriter& w) const {
   w.AttrString(u"DivideImage", divideImage_);
-  w.AttrString(u"DivideImageRect", RectText(divideRect_.left, divideRect_.top, divideRect_.Width(), divideRect_.Height()));
+  w.AttrString(u"DivideImageRect",
+               RectText(divideRect_.left, divideRect_.top, divideRect_.Width(), divideRect_.Height()));
   w.AttrString(u"DivideImageBltMode", divideMode_);
 }
 

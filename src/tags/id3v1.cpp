@@ -53,8 +53,8 @@ bool CID3v1::Read(std::u16string_view path) {
   return ok && Parse(last);
 }
 
-std::string BuildId3v1(std::string_view title, std::string_view artist, std::string_view album,
-                       std::string_view year, std::string_view comment, int track, int genre) {
+std::string BuildId3v1(std::string_view title, std::string_view artist, std::string_view album, std::string_view year,
+                       std::string_view comment, int track, int genre) {
   std::string tag(kId3v1Size, '\0');
   Put(tag, 0, 3, "TAG");
   Put(tag, 3, 30, title);

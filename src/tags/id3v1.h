@@ -27,7 +27,7 @@ class CID3v1 {
 
 // "TAG" and the fields, each cut to its size (the comment to 28 bytes when a track is given, so
 // that readers see the track); absent fields stay zero.
-std::string BuildId3v1(std::string_view title, std::string_view artist, std::string_view album,
-                       std::string_view year, std::string_view comment, int track, int genre);
+std::string BuildId3v1(std::string_view title, std::string_view artist, std::string_view album, std::string_view year,
+                       std::string_view comment, int track, int genre);
 
 }  // namespace cz

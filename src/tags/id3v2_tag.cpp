@@ -32,7 +32,9 @@ const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { if (fd_ >= 0) ::close(fd_); }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
   int get() const { return fd_; }
 
  private:
@@ -307,10 +309,8 @@ std::string CID3v2::BuildTag() const {
   const uint64_t footer = hasFooter_ ? 10 : 0;
   const uint64_t old = isNew_ ? 0 : tagSize_;
   uint64_t size = 10 + frames.size() + footer;
-  if (old < size && !hasFooter_)
-    size = (size + 1024) / 512 * 512;
-  else if (size < old && !hasFooter_)
-    size = old;
+  if (old < size && !hasFooter_) size = (size + 1024) / 512 * 512;
+  else if (size < old && !hasFooter_) size = old;
   std::string tag = "ID3";
   tag.push_back(static_cast<char>(version));
   tag.push_back(static_cast<char>(header_[4]));

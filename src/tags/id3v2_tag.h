@@ -13,7 +13,7 @@
 namespace cz {
 
 struct ID3v2FrameHeader {
-  std::string id;     // 4 characters, 3 in a version-2 tag
+  std::string id;  // 4 characters, 3 in a version-2 tag
   bool tagAlterPreservation = false;
   bool fileAlterPreservation = false;
   bool readOnly = false;
@@ -22,7 +22,7 @@ struct ID3v2FrameHeader {
   bool encryption = false;
   bool unsynchronisation = false;
   bool dataLengthIndicator = false;
-  int index = -1;     // position in the tag as read; -1 for a new frame
+  int index = -1;  // position in the tag as read; -1 for a new frame
 };
 
 class CID3v2Frame {
@@ -92,7 +92,7 @@ class CID3v2 {
   uint32_t extHeaderSize_ = 0;  // dropped when the tag is written
   bool isNew_ = false;
   bool hasFooter_ = false;
-  std::string oldTag_;          // the tag's bytes as they are in the file
+  std::string oldTag_;  // the tag's bytes as they are in the file
   std::vector<std::unique_ptr<CID3v2Frame>> frames_;
   int frameCounter_ = 0;
 };

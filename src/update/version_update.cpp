@@ -38,7 +38,8 @@ bool ParseThree(std::u16string_view text, char16_t sep, int& a, int& b, int& c) 
     }
     const size_t start = at;
     int value = 0;
-    while (at < text.size() && at - start < 6 && text[at] >= u'0' && text[at] <= u'9') value = value * 10 + (text[at++] - u'0');
+    while (at < text.size() && at - start < 6 && text[at] >= u'0' && text[at] <= u'9')
+      value = value * 10 + (text[at++] - u'0');
     if (at == start) return false;
     *parts[i] = value;
   }
@@ -74,7 +75,8 @@ Result ParseUpdateInfo(std::string_view bytes, UpdateInfo& info) {
 }
 
 bool IsWebLink(std::u16string_view url) {
-  return (StartsWithNoCase(url, u"http://") && url.size() > 7) || (StartsWithNoCase(url, u"https://") && url.size() > 8);
+  return (StartsWithNoCase(url, u"http://") && url.size() > 7) ||
+         (StartsWithNoCase(url, u"https://") && url.size() > 8);
 }
 
 std::u16string CVersionUpdate::UpdateUrl() {

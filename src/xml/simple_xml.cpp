@@ -32,8 +32,7 @@ bool CSimpleXML::LoadFile(std::u16string_view path) {
 bool CSimpleXML::LoadBuffer(std::string_view bytes) {
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
     return LoadText(Utf16FromLittleEndian(bytes.substr(2)));
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-    return Load(bytes.data() + 3, bytes.size() - 3, true);
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return Load(bytes.data() + 3, bytes.size() - 3, true);
   return Load(bytes.data(), bytes.size(), false);
 }
 

@@ -36,9 +36,9 @@ class XMLNode {
   const std::vector<XMLAttribute>& attributes() const { return attributes_; }
 
   // The first attribute named name wins.
-  const std::u16string& GetAttribute(std::u16string_view name) const;  // empty when absent
+  const std::u16string& GetAttribute(std::u16string_view name) const;   // empty when absent
   const std::u16string* FindAttribute(std::u16string_view name) const;  // null when absent
-  XMLNode* FindChild(std::u16string_view name) const;  // first element child so named
+  XMLNode* FindChild(std::u16string_view name) const;                   // first element child so named
   // The first child's text when it is a text node, else null.
   const std::u16string* GetText() const;
   // A deep copy whose parent is null. Iterative, so any depth is safe.

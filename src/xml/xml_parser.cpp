@@ -72,11 +72,13 @@ bool CSimpleXMLParserObj<T>::TakeName(View& name) {
 }
 
 template <class T>
-typename CSimpleXMLParserObj<T>::View CSimpleXMLParserObj<T>::DecodeEntities(View in,
-                                                                            std::basic_string<T>& raw) const {
+typename CSimpleXMLParserObj<T>::View CSimpleXMLParserObj<T>::DecodeEntities(View in, std::basic_string<T>& raw) const {
   size_t amp = in.find(T('&'));
   if (amp == View::npos) return in;
-  struct Entity { std::string_view text; char value; };
+  struct Entity {
+    std::string_view text;
+    char value;
+  };
   static constexpr Entity kEntities[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
   // An entity counts only when more data follows it; `in` always ends before its terminator.
   const size_t dataLeftAfterIn = static_cast<size_t>(data_ + length_ - (in.data() + in.size()));
@@ -155,7 +157,8 @@ bool CSimpleXMLParserObj<T>::ParseDeclaration(XMLDeclaration& declaration) {
     SkipWhitespace();
     if (Matches(name.data(), name.size(), "version") && name.size() == 7) declaration.version = Narrow(value);
     else if (Matches(name.data(), name.size(), "encoding") && name.size() == 8) declaration.encoding = Narrow(value);
-    else if (Matches(name.data(), name.size(), "standalone") && name.size() == 10) declaration.standalone = Narrow(value);
+    else if (Matches(name.data(), name.size(), "standalone") && name.size() == 10)
+      declaration.standalone = Narrow(value);
     if (Take2(T('?'), T('>'))) return true;
   }
 }
@@ -205,8 +208,14 @@ bool CSimpleXMLParserObj<T>::ParseBody(XMLNode& holder) {
         if (!TakeQuoted(raw, value) || ++items_ > kMaxXmlItems) return false;
         element->AddAttribute(WidenAscii(name), Widen(value));
         SkipWhitespace();
-        if (Take2(T('/'), T('>'))) { hasContent = false; break; }
-        if (Take(T('>'))) { hasContent = true; break; }
+        if (Take2(T('/'), T('>'))) {
+          hasContent = false;
+          break;
+        }
+        if (Take(T('>'))) {
+          hasContent = true;
+          break;
+        }
       }
     } else if (Take(T('>'))) {
       hasContent = true;

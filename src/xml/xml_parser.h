@@ -68,7 +68,7 @@ class CSimpleXMLParserObj {
   size_t pos_ = 0;
   size_t bodyStart_ = 0;
   bool utf8Mark_;
-  int codePage_ = 0;          // 8-bit text: what names, values and texts are converted with
+  int codePage_ = 0;           // 8-bit text: what names, values and texts are converted with
   bool asciiIdentity_ = true;  // ASCII bytes decode to themselves in codePage_
   int depth_ = 0;
   size_t items_ = 0;

@@ -78,12 +78,23 @@ void CXMLWriter::AttrString(std::u16string_view name, std::u16string_view value)
   line_ += u"=\"";
   for (char16_t c : value) {
     switch (c) {
-      case u'"': line_ += u"&quot;"; break;
-      case u'&': line_ += u"&amp;"; break;
-      case u'\'': line_ += u"&apos;"; break;
-      case u'<': line_ += u"&lt;"; break;
-      case u'>': line_ += u"&gt;"; break;
-      default: line_ += c;
+      case u'"':
+        line_ += u"&quot;";
+        break;
+      case u'&':
+        line_ += u"&amp;";
+        break;
+      case u'\'':
+        line_ += u"&apos;";
+        break;
+      case u'<':
+        line_ += u"&lt;";
+        break;
+      case u'>':
+        line_ += u"&gt;";
+        break;
+      default:
+        line_ += c;
     }
   }
   line_ += u'"';

@@ -27,8 +27,9 @@ TEST(ResultText, OwnServerAndSocketCodes) {
       {1037, u"Not translated error code."},
       {1063, u"The newly updated and old lyrics must have the same title and artist info."},
       {10061, u"No connection could be made because the target machine actively refused it."},
-      {10060, u"A connection attempt failed because the connected party did not properly respond after a period of "
-              u"time, or established connection failed because connected host has failed to respond."},
+      {10060,
+       u"A connection attempt failed because the connected party did not properly respond after a period of "
+       u"time, or established connection failed because connected host has failed to respond."},
       {10110, u"No more results can be returned by WSALookupServiceNext."},
       {11001, u"No such host is known."},
       {12345, u"Can't FormatMessage!"},

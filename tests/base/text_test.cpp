@@ -13,10 +13,13 @@ TEST(Text, Utf8RoundTripsEveryPlane) {
 }
 
 TEST(Text, InvalidUtf8BecomesReplacementCharacter) {
-  EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFD" "b");
-  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
+  EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                        "b"),
+            u"a\uFFFD"
+            "b");
+  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");            // overlong
   EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
-  EXPECT_EQ(Utf8ToUtf16("\xE4\xB8"), u"\uFFFD\uFFFD");  // cut short
+  EXPECT_EQ(Utf8ToUtf16("\xE4\xB8"), u"\uFFFD\uFFFD");            // cut short
   EXPECT_FALSE(IsValidUtf8("\xE4\xB8"));
   EXPECT_TRUE(IsValidUtf8("\xE4\xB8\xAD"));
 }
@@ -30,7 +33,9 @@ TEST(Text, PathsWithLegacyBytesSurviveTheRoundTrip) {
 
 TEST(Text, LoneSurrogatesDoNotProduceInvalidUtf8) {
   const std::u16string lone = {u'a', char16_t(0xD800), u'b'};
-  EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(lone),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(Text, CaseInsensitiveComparisonFoldsBeyondAscii) {
@@ -46,9 +51,17 @@ TEST(Text, ParseLeadingIntLikeSettingsRead) {
     std::u16string text;
     int32_t value;
   } cases[] = {
-      {u"12", 12},          {u" 12", 12},        {u"\t-7x", -7},       {u"+3", 3},
-      {u"abc", 0},          {u"", 0},            {u"-", 0},            {u"2147483647", 2147483647},
-      {u"-2147483648", INT32_MIN}, {u"99999999999999999999", INT32_MAX}, {u"-99999999999999999999", INT32_MIN},
+      {u"12", 12},
+      {u" 12", 12},
+      {u"\t-7x", -7},
+      {u"+3", 3},
+      {u"abc", 0},
+      {u"", 0},
+      {u"-", 0},
+      {u"2147483647", 2147483647},
+      {u"-2147483648", INT32_MIN},
+      {u"99999999999999999999", INT32_MAX},
+      {u"-99999999999999999999", INT32_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << U8(c.text);
 }

@@ -9,7 +9,9 @@ namespace {
 using test::CliPath;
 using test::RunCommand;
 
-int Cli(const std::string& args, std::string* out = nullptr) { return RunCommand(CliPath() + " " + args + " 2>&1", out); }
+int Cli(const std::string& args, std::string* out = nullptr) {
+  return RunCommand(CliPath() + " " + args + " 2>&1", out);
+}
 
 TEST(ConfigVerb, IniEditsAreByteExact) {
   test::TempDir dir;

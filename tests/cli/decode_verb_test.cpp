@@ -133,10 +133,10 @@ TEST_F(FullDisk, DecodeAndTheRecorderEndWithAnErrorAndLeaveTheOldFile) {
     const std::string out = disk_.File("out.wav");
     WriteFileBytes(out, "old");
     std::string said;
-    EXPECT_EQ(RunCommand("bash -c \"" + prefix + "timeout 60 " + CliPath() + " decode '" + song + "' -o '" + out +
-                             "' 2>&1\"",
-                         &said),
-              1)
+    EXPECT_EQ(
+        RunCommand("bash -c \"" + prefix + "timeout 60 " + CliPath() + " decode '" + song + "' -o '" + out + "' 2>&1\"",
+                   &said),
+        1)
         << said;
     EXPECT_NE(said.find(reason), std::string::npos) << said;
     EXPECT_NE(said.find(out), std::string::npos) << said;

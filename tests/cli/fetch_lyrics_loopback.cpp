@@ -44,15 +44,16 @@ class Home {
 std::string Fetch(const Home& home, const LyricsTestServer& server, const std::string& song, int* status = nullptr,
                   const std::string& extra = "") {
   std::string out;
-  const int rc = home.Run("fetch-lyrics '" + song + "' --server 127.0.0.1:" + std::to_string(server.Port()) + " " + extra,
-                          &out);
+  const int rc =
+      home.Run("fetch-lyrics '" + song + "' --server 127.0.0.1:" + std::to_string(server.Port()) + " " + extra, &out);
   if (status) *status = rc;
   return out;
 }
 
 std::string LineAfter(const std::string& out, const std::string& prefix) {
   const size_t at = out.find("\n" + prefix);
-  if (at == std::string::npos) return out.rfind(prefix, 0) == 0 ? out.substr(prefix.size(), out.find('\n') - prefix.size()) : "";
+  if (at == std::string::npos)
+    return out.rfind(prefix, 0) == 0 ? out.substr(prefix.size(), out.find('\n') - prefix.size()) : "";
   const size_t start = at + 1 + prefix.size();
   return out.substr(start, out.find('\n', start) - start);
 }
@@ -161,9 +162,9 @@ TEST(FetchLyrics, ServerDownOrEmptyHandedEndsWithoutWritingAnything) {
 // once; other extensions are covered where the name is made); the link always works.
 std::string HostileFixtures(const TempDir& dir, const std::string& fileNameJson) {
   test::WriteFileBytes(dir.File("h.lrc"), "[00:01.00]hostile\n");
-  test::WriteFileBytes(dir.File("index.json"),
-                       "[{\"artist\": \"Hostile\", \"title\": \"Names\", \"file\": \"h.lrc\", \"filename\": " +
-                           fileNameJson + "}]");
+  test::WriteFileBytes(
+      dir.File("index.json"),
+      "[{\"artist\": \"Hostile\", \"title\": \"Names\", \"file\": \"h.lrc\", \"filename\": " + fileNameJson + "}]");
   return "--fixtures=" + dir.path();
 }
 
@@ -172,12 +173,9 @@ TEST(FetchLyrics, HostileServerNamesStayInTheLyricsFolderAndOverwriteNothing) {
     const char* name;  // JSON
     const char* savedAs;
   } cases[] = {
-      {"\"../../x.lrc\"", "x.lrc"},
-      {"\"a/b.lrc\"", "b.lrc"},
-      {"\"..%2F..%2Fy.lrc\"", "y.lrc"},
-      {"\"evil\\u0001\\u001fname.lrc\"", "evilname.lrc"},
-      {"\"../.lrc\"", "lrc.lrc"},
-      {"\"taken.lrc\"", "taken(1).lrc"},
+      {"\"../../x.lrc\"", "x.lrc"},     {"\"a/b.lrc\"", "b.lrc"},
+      {"\"..%2F..%2Fy.lrc\"", "y.lrc"}, {"\"evil\\u0001\\u001fname.lrc\"", "evilname.lrc"},
+      {"\"../.lrc\"", "lrc.lrc"},       {"\"taken.lrc\"", "taken(1).lrc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,13 +18,14 @@ TEST(LangCheck, AShippedFileIsSoundAndABrokenOneNamesEachProblem) {
   EXPECT_NE(out.find("no problems"), std::string::npos) << out;
 
   cz::test::TempDir dir;
-  cz::test::WriteFileBytes(dir.File("kzbad.ini"),
-                           "[string]\r\n%d kbps=%s kBit/s\r\nPlay=Wiedergabe\r\nplay=Spielen\r\nSeek=Springen %d\r\nStop=Stopp\r\n");
+  cz::test::WriteFileBytes(
+      dir.File("kzbad.ini"),
+      "[string]\r\n%d kbps=%s kBit/s\r\nPlay=Wiedergabe\r\nplay=Spielen\r\nSeek=Springen %d\r\nStop=Stopp\r\n");
   EXPECT_EQ(RunCommand(CliPath() + " lang check '" + dir.File("kzbad.ini") + "' 2>&1", &out), 1) << out;
-  for (const char* expected : {"problem: section [Info] names no language",
-                               "problem: \"%d kbps\": the translation \"%s kBit/s\" has other placeholders",
-                               "problem: \"play\" is listed again", "problem: \"Seek\": the translation \"Springen %d\"",
-                               "4 problem(s)"})
+  for (const char* expected :
+       {"problem: section [Info] names no language",
+        "problem: \"%d kbps\": the translation \"%s kBit/s\" has other placeholders",
+        "problem: \"play\" is listed again", "problem: \"Seek\": the translation \"Springen %d\"", "4 problem(s)"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << " in\n" << out;
 
   EXPECT_EQ(RunCommand(CliPath() + " lang check '" + dir.File("missing.ini") + "' 2>&1", &out), 1) << out;

@@ -37,9 +37,9 @@ std::string MakeSong(const TempDir& dir, const std::string& name, double seconds
 }
 
 int Play(const std::string& args, std::string* out) {
-  return RunCommand("CADENZO_AUDIO=null:" + std::to_string(kSpeed) + " " + CliPath() + " play " + args +
-                        " 2>/dev/null </dev/null",
-                    out);
+  return RunCommand(
+      "CADENZO_AUDIO=null:" + std::to_string(kSpeed) + " " + CliPath() + " play " + args + " 2>/dev/null </dev/null",
+      out);
 }
 
 // Text -> the position it was printed at.

@@ -17,7 +17,9 @@ TEST(StartUp, ShortCommandsLoadNeitherTheSecretStoreNorFfmpeg) {
     std::string libs;
     // With a session bus named, as on a desktop.
     EXPECT_EQ(RunCommand(std::string("env -u CADENZO_NO_SECRET_SERVICE DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "
-                                     "LD_DEBUG=libs ") + CliPath() + " " + args + " 2>&1 >/dev/null", &libs),
+                                     "LD_DEBUG=libs ") +
+                             CliPath() + " " + args + " 2>&1 >/dev/null",
+                         &libs),
               0);
     ASSERT_NE(libs.find("libc.so"), std::string::npos) << "LD_DEBUG said nothing";
     for (const char* lib : {"libsecret", "libglib", "libgcrypt", "libavcodec"})

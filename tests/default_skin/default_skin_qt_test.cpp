@@ -45,7 +45,10 @@ TEST(DefaultSkinQt, EveryPictureDecodesAtBothScalesWithOneLogicalSize) {
 
 TEST(DefaultSkinQt, TheMainWindowShowsItsVariantsColoursAtBothScales) {
   test::QtTestApp(true);
-  struct Case { const char* skin; QRgb caption, background, play; };
+  struct Case {
+    const char* skin;
+    QRgb caption, background, play;
+  };
   const Case cases[] = {
       {"base", qRgb(0x23, 0x27, 0x32), qRgb(0x14, 0x16, 0x1B), qRgb(0x3D, 0xB4, 0xF2)},
       {"base-light", qRgb(0xE1, 0xE5, 0xED), qRgb(0xEE, 0xF0, 0xF4), qRgb(0x1B, 0x7F, 0xD6)},

@@ -25,14 +25,17 @@ std::u16string SkinsRoot() { return ResourceDir() + u"skins/"; }
 
 std::vector<std::u16string> DefaultSkins() { return {u"base", u"base-light"}; }
 
-struct Size { int32_t w = 0, h = 0; };
+struct Size {
+  int32_t w = 0, h = 0;
+};
 
 // The pixel size in a PNG's header; 0x0 when the file is missing or no PNG.
 Size PngSize(const std::u16string& path) {
   std::string bytes;
   if (ReadWholeFile(path, bytes, 1 << 24) != kOk || bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {};
   auto be32 = [&](size_t at) {
-    return int32_t(uint8_t(bytes[at]) << 24 | uint8_t(bytes[at + 1]) << 16 | uint8_t(bytes[at + 2]) << 8 | uint8_t(bytes[at + 3]));
+    return int32_t(uint8_t(bytes[at]) << 24 | uint8_t(bytes[at + 1]) << 16 | uint8_t(bytes[at + 2]) << 8 |
+                   uint8_t(bytes[at + 3]));
   };
   return {be32(16), be32(20)};
 }
@@ -77,8 +80,8 @@ std::vector<const XMLNode*> AllControls(const XMLNode& root) {
 }
 
 TEST(DefaultSkin, EveryBitmapIsRenderedAtBothScalesAndHoldsThePiecesCutFromIt) {
-  const char* kImages[] = {"image", "imageSel", "imageFocus", "imageDisable", "imageCheck",
-                           "imageCheckSel", "imageCheckFocus", "DivideImage"};
+  const char* kImages[] = {"image",      "imageSel",      "imageFocus",      "imageDisable",
+                           "imageCheck", "imageCheckSel", "imageCheckFocus", "DivideImage"};
   for (const std::u16string& skin : DefaultSkins()) {
     const auto xml = LoadSkinFile(skin);
     ASSERT_NE(xml->Root(), nullptr);
@@ -103,7 +106,8 @@ TEST(DefaultSkin, EveryBitmapIsRenderedAtBothScalesAndHoldsThePiecesCutFromIt) {
         const std::string kind = U8(FoldCase(c->name()));
         if (kind == "seekctrl") {
           const int e = Int(*c, "EndWidth"), h = Int(*c, "SeekCtrlHeight");
-          EXPECT_EQ(2 * e + Int(*c, "TrackWidthLeft") + Int(*c, "ThumbWidth") + Int(*c, "TrackWidthRight"), one.w) << where;
+          EXPECT_EQ(2 * e + Int(*c, "TrackWidthLeft") + Int(*c, "ThumbWidth") + Int(*c, "TrackWidthRight"), one.w)
+              << where;
           EXPECT_EQ(3 * h, one.h) << where;
           EXPECT_EQ(Attr(*c, "height"), std::to_string(h)) << where;
         } else if (kind == "vscrollbar") {
@@ -115,10 +119,12 @@ TEST(DefaultSkin, EveryBitmapIsRenderedAtBothScalesAndHoldsThePiecesCutFromIt) {
           EXPECT_TRUE(0 < cut[0] && cut[0] < cut[1] && cut[1] < cut[2] && cut[2] < cut[3] && cut[3] < one.w) << where;
         } else if (kind == "xscaleimage") {
           EXPECT_TRUE(0 < Int(*c, "imageScaleXStart") && Int(*c, "imageScaleXStart") < Int(*c, "imageScaleXEnd") &&
-                      Int(*c, "imageScaleXEnd") < one.w) << where;
+                      Int(*c, "imageScaleXEnd") < one.w)
+              << where;
         } else if (kind == "yscaleimage") {
           EXPECT_TRUE(0 < Int(*c, "imageScaleYStart") && Int(*c, "imageScaleYStart") < Int(*c, "imageScaleYEnd") &&
-                      Int(*c, "imageScaleYEnd") < one.h) << where;
+                      Int(*c, "imageScaleYEnd") < one.h)
+              << where;
         } else if (kind == "toolbar") {
           const int units = Int(*c, "units_x");
           EXPECT_LE(Int(*c, "blank_x") + Int(*c, "blank_cx"), one.w) << where;
@@ -134,14 +140,16 @@ TEST(DefaultSkin, EveryBitmapIsRenderedAtBothScalesAndHoldsThePiecesCutFromIt) {
   }
 }
 
-struct Rect { int32_t l, t, r, b; };
+struct Rect {
+  int32_t l, t, r, b;
+};
 
 // Controls that take input or show text must not cover one another; backgrounds and frames may lie
 // under them. The volume slider shares its place with the volume buttons: one of the two is shown.
 TEST(DefaultSkin, ControlsFitTheirWindowAtDesignAndMinimumSizeWithoutCoveringOneAnother) {
   const std::set<std::string> kBackground = {"image", "captionimage", "xscaleimage", "yscaleimage", "focusimage"};
-  const std::set<std::pair<std::string, std::string>> kShareTheirPlace = {
-      {"ID_VOLUME", "ID_VOL_DEC"}, {"ID_VOLUME", "ID_VOL_INC"}};
+  const std::set<std::pair<std::string, std::string>> kShareTheirPlace = {{"ID_VOLUME", "ID_VOL_DEC"},
+                                                                          {"ID_VOLUME", "ID_VOL_INC"}};
   for (const std::u16string& skin : DefaultSkins()) {
     const auto xml = LoadSkinFile(skin);
     ASSERT_NE(xml->Root(), nullptr);
@@ -151,7 +159,8 @@ TEST(DefaultSkin, ControlsFitTheirWindowAtDesignAndMinimumSizeWithoutCoveringOne
       ++windows;
       const Size design{Int(*wnd, "regionScaleWidthOrg"), Int(*wnd, "regionScaleHeightOrg")};
       const Size minimum{Int(*wnd, "wndsizeXmin"), Int(*wnd, "wndsizeYmin")};
-      ASSERT_TRUE(minimum.w > 0 && minimum.w <= design.w && minimum.h > 0 && minimum.h <= design.h) << Attr(*wnd, "name");
+      ASSERT_TRUE(minimum.w > 0 && minimum.w <= design.w && minimum.h > 0 && minimum.h <= design.h)
+          << Attr(*wnd, "name");
       for (const Size size : {design, minimum, Size{design.w * 2, design.h * 2}}) {
         std::vector<std::pair<const XMLNode*, Rect>> placed;
         for (const XMLNode* c : Elements(*wnd)) {
@@ -160,14 +169,16 @@ TEST(DefaultSkin, ControlsFitTheirWindowAtDesignAndMinimumSizeWithoutCoveringOne
           int32_t v[4] = {};
           const char* names[] = {"left", "top", "width", "height"};
           for (int i = 0; i < 4; ++i)
-            ASSERT_TRUE(CFormula(c->GetAttribute(U16(names[i]))).Evaluate(size.w, size.h, v[i])) << where << " " << names[i];
+            ASSERT_TRUE(CFormula(c->GetAttribute(U16(names[i]))).Evaluate(size.w, size.h, v[i]))
+                << where << " " << names[i];
           const Rect r{v[0], v[1], v[0] + v[2], v[1] + v[3]};
           EXPECT_TRUE(r.l >= 0 && r.t >= 0 && r.r <= size.w && r.b <= size.h && v[2] > 0 && v[3] > 0) << where;
           if (kBackground.count(U8(FoldCase(c->name())))) continue;
           for (const auto& [other, o] : placed) {
             const bool overlap = r.l < o.r && o.l < r.r && r.t < o.b && o.t < r.b;
             const auto pair = std::make_pair(Attr(*other, "id"), Attr(*c, "id"));
-            EXPECT_TRUE(!overlap || kShareTheirPlace.count(pair)) << where << " covers " << U8(other->name()) << " " << pair.first;
+            EXPECT_TRUE(!overlap || kShareTheirPlace.count(pair))
+                << where << " covers " << U8(other->name()) << " " << pair.first;
           }
           placed.emplace_back(c, r);
         }
@@ -216,7 +227,8 @@ TEST(DefaultSkin, TheLightVariantHasItsOwnColours) {
   for (const char* colour : {"bkcolor", "BackgroundColor", "FontColorHigh", "FontColorLow"})
     EXPECT_NE(Attr(*darkMain, colour), Attr(*lightMain, colour)) << colour;
   EXPECT_EQ(Attr(*darkMain, "region"), Attr(*lightMain, "region"));
-  EXPECT_NE(test::ReadFileBytes(U8(SkinsRoot()) + "base/bg.png"), test::ReadFileBytes(U8(SkinsRoot()) + "base-light/bg.png"));
+  EXPECT_NE(test::ReadFileBytes(U8(SkinsRoot()) + "base/bg.png"),
+            test::ReadFileBytes(U8(SkinsRoot()) + "base-light/bg.png"));
 }
 
 }  // namespace

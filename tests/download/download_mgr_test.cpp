@@ -193,7 +193,8 @@ TEST_F(DownloadMgrTest, ShutdownWhileFiveDownloadsHangOnAStalledServerEndsWithin
     mgr->SetView(&view_);
     mgr->SetDefaultDirectory(U16(dir_.File("lyrics")));
     for (int i = 0; i < 7; ++i)
-      ASSERT_EQ(mgr->AddTask(Task(server.Url("/files/evening-tide.lrc?" + std::to_string(i))), nullptr, true, true), kOk);
+      ASSERT_EQ(mgr->AddTask(Task(server.Url("/files/evening-tide.lrc?" + std::to_string(i))), nullptr, true, true),
+                kOk);
     EXPECT_EQ(mgr->RunningCount(), 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well inside their receives
     const auto start = Clock::now();

@@ -105,8 +105,8 @@ TEST(UrlHistory, ABigOrForeignFileStartsAfresh) {
   test::TempDir dir;
   const std::string path = dir.File("URLHisty.bin");
   CUrlHistory history(U16(path));
-  for (const std::string& bytes : {std::string(1048576, '\0'), std::string("not a history file at all") +
-                                                                   std::string(200, 'x')}) {
+  for (const std::string& bytes :
+       {std::string(1048576, '\0'), std::string("not a history file at all") + std::string(200, 'x')}) {
     test::WriteFileBytes(path, bytes);
     UrlHistoryRecord found;
     EXPECT_FALSE(history.Find(Task(u"http://h/a"), found));

@@ -9,7 +9,7 @@ namespace {
 
 TEST(BlockPool, TheFirstPooledBlockLargeEnoughIsReused) {
   Ref<CMemAllocator> pool(new CMemAllocator);
-  IFBuffer* small = pool->GetBuffer(500).get();   // back in the pool at once
+  IFBuffer* small = pool->GetBuffer(500).get();  // back in the pool at once
   IFBuffer* large = pool->GetBuffer(2000).get();
   ASSERT_EQ(pool->PooledCount(), 2u);
   Ref<IFBuffer> got = pool->GetBuffer(1000);

@@ -24,7 +24,9 @@ std::string Extensible(uint16_t subTag, uint16_t channels, uint32_t rate, uint16
   return Fmt(0xFFFE, channels, rate, bits) + Le16(22) + Le16(bits) + Le32(3) + Le16(subTag) +
          std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
 }
-std::string Wave(const std::string& chunks) { return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks; }
+std::string Wave(const std::string& chunks) {
+  return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+}
 
 Result Parse(const std::string& bytes, WavHeader& h) {
   Ref<IMediaInput> in(new CMIMemory(bytes));
@@ -39,13 +41,14 @@ TEST(WavHeader, PlayableLayouts) {
     int64_t dataStart, dataSize, lengthMs;
   } cases[] = {
       {"plain 16-bit stereo", Wave(Chunk("fmt ", Fmt(1, 2, 44100, 16)) + Chunk("data", second)), 44, 176400, 1000},
-      {"LIST before fmt, odd chunk padded", Wave(Chunk("LIST", "abc") + Chunk("fmt ", Fmt(1, 2, 44100, 16)) + Chunk("data", second)),
-       56, 176400, 1000},
-      {"8-bit mono, larger fmt", Wave(Chunk("fmt ", Fmt(1, 1, 8000, 8) + Le16(0)) + Chunk("data", std::string(4000, 'a'))),
-       46, 4000, 500},
-      {"extensible PCM", Wave(Chunk("fmt ", Extensible(1, 2, 48000, 16)) + Chunk("data", std::string(1920, 'a'))), 68, 1920, 10},
-      {"streaming size runs to the end", Wave(Chunk("fmt ", Fmt(1, 2, 44100, 16)) + Chunk("data", std::string(882, 'a'), 0xFFFFFFFF)),
-       44, 880, 4},
+      {"LIST before fmt, odd chunk padded",
+       Wave(Chunk("LIST", "abc") + Chunk("fmt ", Fmt(1, 2, 44100, 16)) + Chunk("data", second)), 56, 176400, 1000},
+      {"8-bit mono, larger fmt",
+       Wave(Chunk("fmt ", Fmt(1, 1, 8000, 8) + Le16(0)) + Chunk("data", std::string(4000, 'a'))), 46, 4000, 500},
+      {"extensible PCM", Wave(Chunk("fmt ", Extensible(1, 2, 48000, 16)) + Chunk("data", std::string(1920, 'a'))), 68,
+       1920, 10},
+      {"streaming size runs to the end",
+       Wave(Chunk("fmt ", Fmt(1, 2, 44100, 16)) + Chunk("data", std::string(882, 'a'), 0xFFFFFFFF)), 44, 880, 4},
   };
   for (const Case& c : cases) {
     WavHeader h;

@@ -35,7 +35,8 @@ class WavPlaybackTest : public ::testing::Test {
     EXPECT_EQ(RunCommand("sox '" + path + "' -t raw - " + effects, &out), 0) << path;
     return out;
   }
-  int Decode(const std::string& in, const std::string& out, const std::string& extra = "", std::string* said = nullptr) {
+  int Decode(const std::string& in, const std::string& out, const std::string& extra = "",
+             std::string* said = nullptr) {
     return RunCommand(CliPath() + " decode '" + in + "' -o '" + out + "' " + extra + " 2>&1", said);
   }
 
@@ -90,8 +91,9 @@ TEST_F(WavPlaybackTest, InfoReportsTheHeaderAsJson) {
   std::string json;
   ASSERT_EQ(RunCommand(CliPath() + " info '" + in + "'", &json), 0);
   const std::string size = std::to_string(ReadFileBytes(in).size());
-  EXPECT_EQ(json, "{\"M_FileSize\":" + size +
-                      ",\"M_Length\":1300,\"M_SampleRate\":44100,\"M_Channels\":2,\"M_BPS\":16,\"M_BitRate\":176400}\n");
+  EXPECT_EQ(json,
+            "{\"M_FileSize\":" + size +
+                ",\"M_Length\":1300,\"M_SampleRate\":44100,\"M_Channels\":2,\"M_BPS\":16,\"M_BitRate\":176400}\n");
 }
 
 TEST_F(WavPlaybackTest, RawFilesAreCdAudio) {

@@ -191,9 +191,10 @@ TEST_F(CompressedEngineTest, ASeekWhilePausedLeavesNoOldSound) {
 }
 
 TEST_F(CompressedEngineTest, AnMp3WhoseRateChangesReopensTheOutputAndGoesOn) {
-  ASSERT_TRUE(Make("cd " + Quote(dir_.path()) +
-                   " && sox -n -r 44100 -c 2 -b 16 a.wav synth 1 sine 440 && sox -n -r 22050 -c 1 -b 16 b.wav synth 1 sine 330"
-                   " && lame --quiet -b 128 -t a.wav a.mp3 && lame --quiet -b 32 -t b.wav b.mp3 && cat a.mp3 b.mp3 > ab.mp3"));
+  ASSERT_TRUE(
+      Make("cd " + Quote(dir_.path()) +
+           " && sox -n -r 44100 -c 2 -b 16 a.wav synth 1 sine 440 && sox -n -r 22050 -c 1 -b 16 b.wav synth 1 sine 330"
+           " && lame --quiet -b 128 -t a.wav a.mp3 && lame --quiet -b 32 -t b.wav b.mp3 && cat a.mp3 b.mp3 > ab.mp3"));
   ASSERT_EQ(engine_->PlayFile(PathFromNative(dir_.File("ab.mp3"))), kOk);
   ASSERT_TRUE(PlayToEnd());
   std::lock_guard hold(log_.m);
@@ -210,7 +211,8 @@ TEST_F(CompressedEngineTest, AnMp3WhoseRateChangesReopensTheOutputAndGoesOn) {
 }
 
 TEST_F(CompressedEngineTest, PauseResumeAndVolumeAnswerTheWrongStateWith2012) {
-  ASSERT_TRUE(Make("cd " + Quote(dir_.path()) + " && sox -n -r 44100 -c 2 -b 16 a.wav synth 2 sine 440 && flac -s a.wav"));
+  ASSERT_TRUE(
+      Make("cd " + Quote(dir_.path()) + " && sox -n -r 44100 -c 2 -b 16 a.wav synth 2 sine 440 && flac -s a.wav"));
   Ref<IMediaDecode> decoder = DefaultDecoders().CreateFor(u"x.flac");
   ASSERT_TRUE(decoder);
   EXPECT_EQ(decoder->PauseDecoding(), kNoDecoder);

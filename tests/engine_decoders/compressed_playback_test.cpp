@@ -18,10 +18,11 @@ using cz::test::RunCommand;
 
 constexpr double kMinSnrDb = 60;
 // Overwrites bytes of a file at an offset with the given hex digits.
-#define PATCH_FLAC(file, offset, hex)                                                                  \
+#define PATCH_FLAC(file, offset, hex) \
   "python3 -c \"import sys; f=open('" file "','r+b'); f.seek(" #offset "); f.write(bytes.fromhex('" hex "'))\""
-#define NO_LENGTH_FLAC \
-  "flac -s --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 --sample-rate=44100 -c - 2>/dev/null | cat"
+#define NO_LENGTH_FLAC                                                                                       \
+  "flac -s --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 --sample-rate=44100 -c - " \
+  "2>/dev/null | cat"
 
 class CompressedPlaybackTest : public ::testing::Test {
  protected:
@@ -59,9 +60,9 @@ class CompressedPlaybackTest : public ::testing::Test {
   static std::vector<int16_t> Decode(const std::string& song, int64_t startMs = 0) {
     const std::string out = song + "." + std::to_string(startMs) + ".out.wav";
     std::string said;
-    const int rc = RunCommand(CliPath() + " decode " + Quote(song) + " -o " + Quote(out) + " --start " +
-                                  std::to_string(startMs) + " 2>&1",
-                              &said);
+    const int rc = RunCommand(
+        CliPath() + " decode " + Quote(song) + " -o " + Quote(out) + " --start " + std::to_string(startMs) + " 2>&1",
+        &said);
     EXPECT_EQ(rc, 0) << song << ": " << said;
     return SoxSamples(out);
   }
@@ -110,14 +111,16 @@ TEST_F(CompressedPlaybackTest, Mp3AndMp2SongsMatchMpg123AndFfprobe) {
       {"mpeg2.mp3", "lame --quiet -b 64 src22.wav mpeg2.mp3", 22050, 2, 2, 3, 576},
       {"mpeg25.mp3", "lame --quiet -b 16 src8m.wav mpeg25.mp3", 8000, 1, 2, 3, 576},
       {"tagged.mp3",
-       "lame --quiet -b 160 --add-id3v2 --tt Title --ta Artist --tl Album --ty 1999 --tn 4 --tg Jazz src.wav tagged.mp3",
+       "lame --quiet -b 160 --add-id3v2 --tt Title --ta Artist --tl Album --ty 1999 --tn 4 --tg Jazz src.wav "
+       "tagged.mp3",
        44100, 2, 1, 3, 1152},
       {"layer2.mp3", "ffmpeg -v error -y -i src.wav -c:a mp2 -b:a 192k -f mp2 layer2.mp3", 44100, 2, 1, 2, 1152},
       // Variable rates without a Xing header (-t): the length comes from the frames themselves.
       {"vbr-noheader.mp3", "lame --quiet -V 3 -t src.wav vbr-noheader.mp3", 44100, 2, 1, 3, 1152, false},
       {"abr-noheader.mp3", "lame --quiet --abr 128 -t src.wav abr-noheader.mp3", 44100, 2, 1, 3, 1152, false},
-      {"quietstart-noheader.mp3", "sox src.wav quiet.wav pad 2 0 && lame --quiet -V 3 -t quiet.wav quietstart-noheader.mp3",
-       44100, 2, 1, 3, 1152, false},
+      {"quietstart-noheader.mp3",
+       "sox src.wav quiet.wav pad 2 0 && lame --quiet -V 3 -t quiet.wav quietstart-noheader.mp3", 44100, 2, 1, 3, 1152,
+       false},
   };
   for (const Mp3Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,8 +199,10 @@ TEST_F(CompressedPlaybackTest, FlacOfEveryWidthDecodesToTheSourceInSixteenBits) 
   } cases[] = {
       {"s16.flac", "flac -s -f src.wav -o s16.flac", "src.wav", 0},
       {"s24.flac", "sox src.wav -b 24 s24.wav && flac -s -f s24.wav -o s24.flac", "src.wav", 0},
-      {"r24.flac", "sox -n -r 48000 -c 2 -b 24 r24.wav synth 2 sine 300 sine 5000 gain -1 && sox -D r24.wav -b 16 r16.wav"
-                   " && flac -s -f r24.wav -o r24.flac", "r16.wav", 1},
+      {"r24.flac",
+       "sox -n -r 48000 -c 2 -b 24 r24.wav synth 2 sine 300 sine 5000 gain -1 && sox -D r24.wav -b 16 r16.wav"
+       " && flac -s -f r24.wav -o r24.flac",
+       "r16.wav", 1},
       {"s8.flac", "sox -D src.wav -b 8 s8.wav && flac -s -f s8.wav -o s8.flac", "s8.wav", 0},
       {"mono.flac", "flac -s -f srcm.wav -o mono.flac", "srcm.wav", 0},
       // Raw samples from a pipe into a pipe: the encoder never learns the total length.
@@ -206,8 +211,8 @@ TEST_F(CompressedPlaybackTest, FlacOfEveryWidthDecodesToTheSourceInSixteenBits) 
       {"bigblocks.flac", "flac -s -f src.wav -o bigblocks.flac && " PATCH_FLAC("bigblocks.flac", 8, "ffffffff"),
        "src.wav", 0},
       // The comment block's vendor length or comment count runs past the block: skipped, the song plays.
-      {"badvendor.flac", "flac -s -f -T TITLE=x src.wav -o badvendor.flac && python3 damage_comments.py badvendor.flac 0",
-       "src.wav", 0},
+      {"badvendor.flac",
+       "flac -s -f -T TITLE=x src.wav -o badvendor.flac && python3 damage_comments.py badvendor.flac 0", "src.wav", 0},
       {"badcount.flac", "flac -s -f -T TITLE=x src.wav -o badcount.flac && python3 damage_comments.py badcount.flac 1",
        "src.wav", 0},
   };
@@ -236,11 +241,14 @@ TEST_F(CompressedPlaybackTest, DecodingFromAPositionMatchesTheReferenceFromThere
   ASSERT_TRUE(Make("cd " + Quote(dir_->path()) +
                    " && lame --quiet -b 128 src.wav seek.mp3 && mpg123 -q --no-gapless -w seek.mp3.ref.wav seek.mp3"
                    " && oggenc -Q src.wav -o seek.ogg && oggdec -Q seek.ogg -o seek.ogg.ref.wav"
-                   " && flac -s -f src.wav -o seek.flac && sox src.wav -t raw - | " NO_LENGTH_FLAC " > seeknolength.flac"
-                   " && cp seek.flac seekbigblocks.flac && " PATCH_FLAC("seekbigblocks.flac", 8, "ffffffff")
-                   " && lame --quiet -V 3 src.wav seekvbr.mp3 && mpg123 -q --no-gapless -w seekvbr.mp3.ref.wav seekvbr.mp3"
-                   " && lame --quiet -V 3 -t src.wav seekvbr-noheader.mp3"
-                   " && mpg123 -q --no-gapless -w seekvbr-noheader.mp3.ref.wav seekvbr-noheader.mp3"));
+                   " && flac -s -f src.wav -o seek.flac && sox src.wav -t raw - | " NO_LENGTH_FLAC
+                   " > seeknolength.flac"
+                   " && cp seek.flac seekbigblocks.flac && " PATCH_FLAC(
+                       "seekbigblocks.flac", 8,
+                       "ffffffff") " && lame --quiet -V 3 src.wav seekvbr.mp3 && mpg123 -q --no-gapless -w "
+                                   "seekvbr.mp3.ref.wav seekvbr.mp3"
+                                   " && lame --quiet -V 3 -t src.wav seekvbr-noheader.mp3"
+                                   " && mpg123 -q --no-gapless -w seekvbr-noheader.mp3.ref.wav seekvbr-noheader.mp3"));
   struct Case {
     const char* song;
     const char* ref;
@@ -268,17 +276,14 @@ TEST_F(CompressedPlaybackTest, DecodingFromAPositionMatchesTheReferenceFromThere
 
 TEST_F(CompressedPlaybackTest, BrokenAndEmptySongsAreRefusedWithAMessage) {
   const std::pair<const char*, std::string> songs[] = {
-      {"junk.mp3", std::string(600000, 'x')},
-      {"shortjunk.mp3", std::string(3000, 'x')},
-      {"empty.mp3", ""},
-      {"junk.ogg", std::string(5000, 'x')},
-      {"junk.flac", std::string(5000, 'x')},
+      {"junk.mp3", std::string(600000, 'x')}, {"shortjunk.mp3", std::string(3000, 'x')}, {"empty.mp3", ""},
+      {"junk.ogg", std::string(5000, 'x')},   {"junk.flac", std::string(5000, 'x')},
   };
   for (const auto& [name, bytes] : songs) {
     cz::test::WriteFileBytes(File(name), bytes);
     std::string said;
-    EXPECT_EQ(RunCommand(CliPath() + " decode " + Quote(File(name)) + " -o " + Quote(File("junk.wav")) + " 2>&1", &said),
-              1)
+    EXPECT_EQ(
+        RunCommand(CliPath() + " decode " + Quote(File(name)) + " -o " + Quote(File("junk.wav")) + " 2>&1", &said), 1)
         << name;
     EXPECT_NE(said.find(name), std::string::npos) << said;
     EXPECT_NE(RunCommand(CliPath() + " info " + Quote(File(name)) + " >/dev/null 2>&1"), 0) << name;
@@ -286,8 +291,9 @@ TEST_F(CompressedPlaybackTest, BrokenAndEmptySongsAreRefusedWithAMessage) {
 }
 
 TEST_F(CompressedPlaybackTest, PlayGoesThroughASongOfEachFormat) {
-  ASSERT_TRUE(Make("cd " + Quote(dir_->path()) +
-                   " && lame --quiet -b 96 src.wav p.mp3 && oggenc -Q src.wav -o p.ogg && flac -s -f src.wav -o p.flac"));
+  ASSERT_TRUE(
+      Make("cd " + Quote(dir_->path()) +
+           " && lame --quiet -b 96 src.wav p.mp3 && oggenc -Q src.wav -o p.ogg && flac -s -f src.wav -o p.flac"));
   std::string said;
   EXPECT_EQ(RunCommand("CADENZO_AUDIO=null:0 " + CliPath() + " play " + Quote(File("p.mp3")) + " " +
                            Quote(File("p.ogg")) + " " + Quote(File("p.flac")) + " 2>&1",

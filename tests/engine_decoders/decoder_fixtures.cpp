@@ -19,7 +19,8 @@ std::string Quote(const std::string& s) {
 
 std::vector<int16_t> SoxSamples(const std::string& path, const std::string& effects) {
   std::string raw;
-  EXPECT_EQ(RunCommand("sox " + Quote(path) + " -t raw -e signed -b 16 - " + effects + " 2>/dev/null", &raw), 0) << path;
+  EXPECT_EQ(RunCommand("sox " + Quote(path) + " -t raw -e signed -b 16 - " + effects + " 2>/dev/null", &raw), 0)
+      << path;
   std::vector<int16_t> s(raw.size() / 2);
   std::memcpy(s.data(), raw.data(), s.size() * 2);
   return s;

@@ -185,7 +185,8 @@ TEST(MpegScanTest, AVariableRateWithoutAHeaderIsCountedFrameByFrame) {
   } cases[] = {
       {"rates differ from the start", Repeat({128, 160, 64, 320}, 100)},
       // Silence encoded at the lowest rate fills the first buffers.
-      {"quiet start", [] {
+      {"quiet start",
+       [] {
          std::vector<int> r(300, 32);
          const std::vector<int> loud = Repeat({192, 256}, 100);
          r.insert(r.end(), loud.begin(), loud.end());

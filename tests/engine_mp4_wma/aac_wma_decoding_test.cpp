@@ -63,7 +63,8 @@ class AacWmaDecodingTest : public ::testing::Test {
       in += "-f lavfi -i sine=f=" + std::to_string(tones[i]) + ":d=2 ";
       labels += "[" + std::to_string(i) + "]";
     }
-    return Make(name, in + "-filter_complex '" + labels + "amerge=inputs=6,aformat=channel_layouts=5.1' -c:a aac -b:a 256k");
+    return Make(name,
+                in + "-filter_complex '" + labels + "amerge=inputs=6,aformat=channel_layouts=5.1' -c:a aac -b:a 256k");
   }
   int Decode(const std::string& in, const std::string& out, const std::string& extra = "") {
     return RunCommand(CliPath() + " decode '" + in + "' -o '" + out + "' " + extra + " 2>&1");
@@ -175,8 +176,9 @@ TEST_F(AacWmaDecodingTest, SeekLandsOnTheReferenceAudioWithinAFrame) {
 }
 
 TEST_F(AacWmaDecodingTest, InfoHasTheTagsAndALengthNearFfprobes) {
-  const std::string tags = "-metadata title=Title -metadata artist=Artist -metadata album=Album -metadata genre=Jazz "
-                           "-metadata comment=Note -metadata date=2001 -metadata track=5";
+  const std::string tags =
+      "-metadata title=Title -metadata artist=Artist -metadata album=Album -metadata genre=Jazz "
+      "-metadata comment=Note -metadata date=2001 -metadata track=5";
   const std::string m4a = Stereo("t.m4a", "-c:a aac " + tags);
   const std::string wma = Stereo("t.wma", "-c:a wmav2 " + tags);
   const std::string adts = Stereo("t.aac", "-c:a aac");
@@ -212,7 +214,10 @@ TEST_F(AacWmaDecodingTest, TrailingTagsEndARawStreamAndJunkIsRefused) {
   }
   // Nothing to play: refused by info and decode alike, never given a length.
   const std::pair<const char*, std::string> unplayable[] = {
-      {"junk.m4a", std::string("\0\0\0\x10" "ftypjunk", 12) + std::string(100, 'j')},
+      {"junk.m4a", std::string("\0\0\0\x10"
+                               "ftypjunk",
+                               12) +
+                       std::string(100, 'j')},
       {"empty.m4a", ""},
       {"empty.aac", ""},
       {"tag-only.aac", std::string("ID3\x04\0\0\0\0\0\x0a", 10) + std::string(10, '\0')},

@@ -14,7 +14,9 @@ namespace {
 
 std::string U32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::string U16(uint32_t v) { return {char(v >> 8), char(v)}; }
-std::string Box(const std::string& type, const std::string& body) { return U32(uint32_t(8 + body.size())) + type + body; }
+std::string Box(const std::string& type, const std::string& body) {
+  return U32(uint32_t(8 + body.size())) + type + body;
+}
 std::string FullBox(const std::string& type, const std::string& body) { return Box(type, U32(0) + body); }
 std::string WideBox(const std::string& type, const std::string& body) {
   return U32(1) + type + U32(0) + U32(uint32_t(16 + body.size())) + body;
@@ -52,14 +54,18 @@ std::string Ilst() {
   auto item = [](const std::string& type, const std::string& value, uint32_t kind = 1) {
     return Box(type, Box("data", U32(kind) + U32(0) + value));
   };
-  return Box("ilst", item("\xa9nam", "Tätel") + item("\xa9" "ART", "Artist") + item("trkn", U16(0) + U16(7) + U16(9), 0) +
-                         item("gnre", U16(18), 0));
+  return Box("ilst", item("\xa9nam", "Tätel") +
+                         item("\xa9"
+                              "ART",
+                              "Artist") +
+                         item("trkn", U16(0) + U16(7) + U16(9), 0) + item("gnre", U16(18), 0));
 }
 
 // ftyp, moov, mdat with 60 bytes of samples; the chunk offsets point into mdat.
 std::string Mp4(TrackParts p, bool withTags = false) {
   const std::string ftyp = Box("ftyp", "M4A " + U32(0) + "isom");
-  const std::string udta = withTags ? Box("udta", FullBox("meta", FullBox("hdlr", U32(0) + "mdir" + std::string(13, '\0')) + Ilst())) : "";
+  const std::string udta =
+      withTags ? Box("udta", FullBox("meta", FullBox("hdlr", U32(0) + "mdir" + std::string(13, '\0')) + Ilst())) : "";
   auto build = [&](uint64_t base) {
     p.chunks = p.wide ? FullBox("co64", U32(2) + U32(0) + U32(uint32_t(base)) + U32(0) + U32(uint32_t(base + 30)))
                       : FullBox("stco", U32(2) + U32(uint32_t(base)) + U32(uint32_t(base + 30)));
@@ -119,7 +125,8 @@ TEST(Mp4BoxReaderTest, SixtyFourBitAndOpenEndedBoxSizesAreFollowed) {
   const size_t moovAt = normal.find("moov") - 4;
   const size_t mdatAt = normal.find("mdat", moovAt) - 4;
   const std::string moovBody = normal.substr(moovAt + 8, mdatAt - moovAt - 8);
-  const std::string file = normal.substr(0, moovAt) + WideBox("moov", moovBody) + U32(0) + "mdat" + normal.substr(mdatAt + 8);
+  const std::string file =
+      normal.substr(0, moovAt) + WideBox("moov", moovBody) + U32(0) + "mdat" + normal.substr(mdatAt + 8);
   Mp4File reader;
   Ref<IMediaInput> in;
   ASSERT_TRUE(OpenBytes(file, reader, in));
@@ -204,10 +211,12 @@ TEST(Mp4BoxReaderTest, FfmpegFileHasItsFramesAndTags) {
   cz::test::TempDir dir;
   const std::string path = dir.File("t.m4a");
   ASSERT_EQ(cz::test::RunCommand("ffmpeg -v error -f lavfi -i sine=d=1 -c:a aac -metadata title=Hello -metadata "
-                                 "track=3/10 -metadata album=Disc '" + path + "'"),
+                                 "track=3/10 -metadata album=Disc '" +
+                                 path + "'"),
             0);
   std::string frames;
-  ASSERT_EQ(cz::test::RunCommand("ffprobe -v error -show_entries stream=nb_frames -of csv=p=0 '" + path + "'", &frames), 0);
+  ASSERT_EQ(cz::test::RunCommand("ffprobe -v error -show_entries stream=nb_frames -of csv=p=0 '" + path + "'", &frames),
+            0);
   Ref<IMediaInput> in(new CMILocalFile);
   ASSERT_EQ(in->Open(PathFromNative(path)), kOk);
   Mp4File file;

@@ -18,7 +18,9 @@ namespace {
 
 using test::TempDir;
 
-std::u16string TextNumber(int round, int i) { return U16("round " + std::to_string(round) + " song " + std::to_string(i)); }
+std::u16string TextNumber(int round, int i) {
+  return U16("round " + std::to_string(round) + " song " + std::to_string(i));
+}
 
 // A pool of 300 texts, closed; returns the offset of each.
 std::vector<uint32_t> MakePool(const std::string& path) {
@@ -32,7 +34,9 @@ std::vector<uint32_t> MakePool(const std::string& path) {
 void PutU32(std::string& data, size_t at, uint32_t v) {
   if (at + 4 <= data.size()) StoreU32(reinterpret_cast<uint8_t*>(data.data() + at), v);
 }
-uint32_t GetU32(const std::string& data, size_t at) { return LoadU32(reinterpret_cast<const uint8_t*>(data.data() + at)); }
+uint32_t GetU32(const std::string& data, size_t at) {
+  return LoadU32(reinterpret_cast<const uint8_t*>(data.data() + at));
+}
 
 constexpr size_t kArea = 56;
 constexpr size_t kRootSlot = 24;
@@ -75,7 +79,8 @@ TEST(DamagedDatabase, TargetedDamageIsNoticed) {
        },
        false, true},
       {"balance out of range", [](std::string& d) { PutU32(d, kArea + GetU32(d, kRootSlot) + 4, 7); }, false, true},
-      {"record offset outside", [](std::string& d) { PutU32(d, kArea + GetU32(d, kRootSlot), 0x7FFFFFF0u); }, false, true},
+      {"record offset outside", [](std::string& d) { PutU32(d, kArea + GetU32(d, kRootSlot), 0x7FFFFFF0u); }, false,
+       true},
       {"text without its end",
        [](std::string& d) {
          const uint32_t used = GetU32(d, kArea + 8);

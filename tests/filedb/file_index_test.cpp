@@ -18,7 +18,9 @@ using test::IntIndex;
 using test::TempDir;
 
 std::string Bytes(const std::string& data, size_t at, size_t n) { return data.substr(at, n); }
-uint32_t U32At(const std::string& data, size_t at) { return LoadU32(reinterpret_cast<const uint8_t*>(data.data() + at)); }
+uint32_t U32At(const std::string& data, size_t at) {
+  return LoadU32(reinterpret_cast<const uint8_t*>(data.data() + at));
+}
 
 TEST(FileIndex, NewFileLayout) {
   TempDir dir;
@@ -35,10 +37,10 @@ TEST(FileIndex, NewFileLayout) {
     size_t at;
     uint32_t value;
   } const fields[] = {
-      {12, 0},  // records
-      {16, 0},   {20, 1},  // one index
-      {24, 0},   {28, 1},   {32, 0}, {36, 1}, {40, 0}, {44, 1}, {48, 0}, {52, 1},  // slots: root 0, flags 1
-      {56, 0},   {60, 5120 - 56},  {64, 12},  // area: capacity, used
+      {12, 0},                                                                          // records
+      {16, 0}, {20, 1},                                                                 // one index
+      {24, 0}, {28, 1},         {32, 0},  {36, 1}, {40, 0}, {44, 1}, {48, 0}, {52, 1},  // slots: root 0, flags 1
+      {56, 0}, {60, 5120 - 56}, {64, 12},                                               // area: capacity, used
   };
   for (const Field& f : fields) EXPECT_EQ(U32At(data, f.at), f.value) << "offset " << f.at;
 
@@ -75,9 +77,11 @@ TEST(StringPool, TextsEqualWithoutCaseAreStoredOnce) {
     std::u16string first, second;
     bool same;
   } const cases[] = {
-      {u"Hello", u"HELLO", true},     {u"Ünïcödé", u"üNÏCÖDÉ", true}, {u"ΣΊΣΥΦΟΣ", u"σίσυφοσ", true},
-      {u"IMAGINE", u"imagine", true}, {u"\u212A", u"k", true},        {u"Hello", u"Hello ", false},
-      {u"abc", u"abd", false},        {u"", u"", true},               {u"a\0b", u"a", true},
+      {u"Hello", u"HELLO", true},     {u"Ünïcödé", u"üNÏCÖDÉ", true},
+      {u"ΣΊΣΥΦΟΣ", u"σίσυφοσ", true}, {u"IMAGINE", u"imagine", true},
+      {u"\u212A", u"k", true},        {u"Hello", u"Hello ", false},
+      {u"abc", u"abd", false},        {u"", u"", true},
+      {u"a\0b", u"a", true},
   };
   for (const Case& c : cases) {
     const uint32_t count = pool.RecordCount();
@@ -195,8 +199,8 @@ TEST(AvlTree, RemovalsTakeTheRightNode) {
     size_t remove;  // index into keys of the record to remove
     std::string shape;
   } const cases[] = {
-      {{2, 1, 3}, 0, "1(-1)[-,3(0)[-,-]]"},    // the root takes its predecessor's record
-      {{2, 3}, 0, "3(0)[-,-]"},                // ... or its successor's when it has no left child
+      {{2, 1, 3}, 0, "1(-1)[-,3(0)[-,-]]"},            // the root takes its predecessor's record
+      {{2, 3}, 0, "3(0)[-,-]"},                        // ... or its successor's when it has no left child
       {{2, 1, 3, 4}, 0, "3(0)[1(0)[-,-],4(0)[-,-]]"},  // balance -1 takes the successor
       {{1, 2, 3, 4}, 0, "3(0)[2(0)[-,-],4(0)[-,-]]"},  // the shrink rotates
       {{5, 5}, 1, "5(0)[-,-]"},

@@ -35,7 +35,9 @@ class LanguageToolTest : public ::testing::Test {
     settings_.Open(U16(settingsDir_.File("settings.ini")), kMainSection);
   }
   void WriteUser(const std::string& name, const std::string& text) { test::WriteFileBytes(user_.File(name), text); }
-  void WriteShipped(const std::string& name, const std::string& text) { test::WriteFileBytes(shipped_.File(name), text); }
+  void WriteShipped(const std::string& name, const std::string& text) {
+    test::WriteFileBytes(shipped_.File(name), text);
+  }
   void SetLanguage(const std::string& name) { settings_.PutString(kMainSection, u"Language", U16(name)); }
   CLanguageTool Tool(std::optional<uint16_t> userLanguage) {
     return CLanguageTool({&settings_, {U16(user_.path() + "/"), U16(shipped_.path() + "/")}, userLanguage});
@@ -52,7 +54,10 @@ TEST_F(LanguageToolTest, TheLocaleChoosesByFullNameBeforeLanguageName) {
   // "kza" sorts first and matches only by language name; the full name wins wherever it stands.
   WriteUser("kza.ini", LanguageFileText("Deutsch (A)", "German", "", "Play=Abspielen\r\n"));
   WriteShipped("kzger.ini", kGerman);
-  struct Case { uint16_t id; const char* translated; };
+  struct Case {
+    uint16_t id;
+    const char* translated;
+  };
   const Case cases[] = {
       {0x0407, "Wiedergabe"},  // German (Standard): kzger.ini by its full name
       {0x0C07, "Abspielen"},   // German (Austria): no full name matches, the first "German" is kza.ini
@@ -67,7 +72,11 @@ TEST_F(LanguageToolTest, TheLocaleChoosesByFullNameBeforeLanguageName) {
 
 TEST_F(LanguageToolTest, TheSettingNamesTheFileAndEnglishSwitchesTranslationOff) {
   WriteShipped("kzger.ini", kGerman);
-  struct Case { const char* setting; std::optional<uint16_t> locale; const char* translated; };
+  struct Case {
+    const char* setting;
+    std::optional<uint16_t> locale;
+    const char* translated;
+  };
   const Case cases[] = {
       {"kzger.ini", std::nullopt, "Wiedergabe"},
       {"KZGER.INI", std::nullopt, "Wiedergabe"},  // file names without regard to case
@@ -98,8 +107,8 @@ TEST_F(LanguageToolTest, AnswersTextsWithoutEntriesMenusAndReloads) {
   WriteShipped("kzger.ini", kGerman);
   SetLanguage("kzger.ini");
   CLanguageTool tool = Tool(std::nullopt);
-  EXPECT_EQ(U8(tool.Translate(u"Stop")), "Stop");  // no entry
-  EXPECT_EQ(U8(tool.Translate(u"Open")), "Open");  // an empty value
+  EXPECT_EQ(U8(tool.Translate(u"Stop")), "Stop");        // no entry
+  EXPECT_EQ(U8(tool.Translate(u"Open")), "Open");        // an empty value
   EXPECT_EQ(U8(tool.Translate(u"play")), "Wiedergabe");  // keys without regard to case
   EXPECT_EQ(U8(tool.TranslateMenuText(u"&Open File...\tCtrl+O")), "Datei &öffnen...\tCtrl+O");
   SetLanguage("English");
@@ -109,16 +118,21 @@ TEST_F(LanguageToolTest, AnswersTextsWithoutEntriesMenusAndReloads) {
 }
 
 TEST_F(LanguageToolTest, ATranslationWithOtherPlaceholdersIsNotUsed) {
-  struct Case { const char* english; const char* translation; bool used; };
-  const Case cases[] = {  // each English text once: a key's first line wins
+  struct Case {
+    const char* english;
+    const char* translation;
+    bool used;
+  };
+  const Case cases[] = {
+      // each English text once: a key's first line wins
       {"%d kbps", "%d kBit/s", true},
-      {"%s %d%%", "%s: %d %%", true},  // literal percent signs are no placeholders
-      {"Seek %s", "Springen", false},  // one missing
-      {"Seek", "Springen %s", false},  // one added: it would read an argument that isn't there
+      {"%s %d%%", "%s: %d %%", true},             // literal percent signs are no placeholders
+      {"Seek %s", "Springen", false},             // one missing
+      {"Seek", "Springen %s", false},             // one added: it would read an argument that isn't there
       {"Rate %d kbps", "Rate %s kBit/s", false},  // another kind
       {"%s at %d%%", "%d %s%%", false},           // another order
-      {"%02d:%02d", "%2d:%02d", false}, // another width
-      {"%d%%", "%d%", false},           // a percent sign that became a conversion start
+      {"%02d:%02d", "%2d:%02d", false},           // another width
+      {"%d%%", "%d%", false},                     // a percent sign that became a conversion start
   };
   std::string strings;
   for (const Case& c : cases) strings += std::string(c.english) + "=" + c.translation + "\r\n";
@@ -162,10 +176,13 @@ TEST_F(LanguageToolTest, ListingSkipsTheEnglishTemplateAndFilesNamingNoLanguage)
 }
 
 TEST(LanguageIds, LocaleNames) {
-  struct Case { const char* locale; std::optional<uint16_t> id; };
+  struct Case {
+    const char* locale;
+    std::optional<uint16_t> id;
+  };
   const Case cases[] = {
-      {"de_DE.UTF-8", 0x0407}, {"de_AT.UTF-8", 0x0C07}, {"de", 0x0407}, {"de_BE.UTF-8", 0x0407},
-      {"fr_CA.utf8", 0x0C0C},  {"pt_BR", 0x0416},        {"es_ES.UTF-8", 0x0C0A}, {"sr_RS@latin", 0x081A},
+      {"de_DE.UTF-8", 0x0407}, {"de_AT.UTF-8", 0x0C07},   {"de", 0x0407},          {"de_BE.UTF-8", 0x0407},
+      {"fr_CA.utf8", 0x0C0C},  {"pt_BR", 0x0416},         {"es_ES.UTF-8", 0x0C0A}, {"sr_RS@latin", 0x081A},
       {"sr_RS.UTF-8", 0x0C1A}, {"zh_CN.GB18030", 0x0804}, {"en_US.UTF-8", 0x0409}, {"C", std::nullopt},
       {"POSIX", std::nullopt}, {"C.UTF-8", std::nullopt}, {"xx_YY", std::nullopt}, {"", std::nullopt},
   };

@@ -29,7 +29,8 @@ struct Oracle {
 
 std::string FromHex(const std::string& hex) {
   std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -114,7 +115,8 @@ TEST_P(EncodingOracle, DecodesEveryDefinedSequenceLikeTheOracle) {
   for (const auto& [b, u] : o.decode) {
     const std::u16string one = BytesToWide(b, c.id);
     if (one != std::u16string(1, u) && reported++ < 10)
-      ADD_FAILURE() << c.perlName << " " << ToHex(b) << ": " << UnitsToHex(one) << ", oracle " << UnitsToHex(std::u16string(1, u));
+      ADD_FAILURE() << c.perlName << " " << ToHex(b) << ": " << UnitsToHex(one) << ", oracle "
+                    << UnitsToHex(std::u16string(1, u));
   }
   EXPECT_GT(reported, 0) << "the whole differs but no single sequence does";
 }
@@ -139,7 +141,8 @@ TEST_P(EncodingOracle, EncodesEveryTwoWayCharacterLikeTheOracleAndTheRestAsQuest
     for (const auto& [u, b] : o.encode) {
       const std::string one = WideToBytes(std::u16string(1, u), c.id);
       if (one != b && reported++ < 10)
-        ADD_FAILURE() << c.perlName << " U+" << UnitsToHex(std::u16string(1, u)) << ": " << ToHex(one) << ", oracle " << ToHex(b);
+        ADD_FAILURE() << c.perlName << " U+" << UnitsToHex(std::u16string(1, u)) << ": " << ToHex(one) << ", oracle "
+                      << ToHex(b);
     }
   }
 
@@ -165,8 +168,8 @@ TEST_P(EncodingOracle, EncodesEveryTwoWayCharacterLikeTheOracleAndTheRestAsQuest
       const std::string one = WideToBytes(std::u16string(1, u), c.id);
       const std::string want = IcuOnlyMapping(c.codePage, u, o).value_or("?");
       if (one != want && reported++ < 10)
-        ADD_FAILURE() << c.perlName << " U+" << UnitsToHex(std::u16string(1, u)) << " (not in the oracle's table): "
-                      << ToHex(one) << ", expected " << ToHex(want);
+        ADD_FAILURE() << c.perlName << " U+" << UnitsToHex(std::u16string(1, u))
+                      << " (not in the oracle's table): " << ToHex(one) << ", expected " << ToHex(want);
     }
   }
   // The extras of the single-byte code pages come back as themselves.
@@ -181,55 +184,63 @@ TEST_P(EncodingOracle, EncodesEveryTwoWayCharacterLikeTheOracleAndTheRestAsQuest
 }
 
 const RowCase kRows[] = {
-    {1, 1256, "cp1256"}, {2, 1257, "cp1257"}, {3, 1250, "cp1250"}, {4, 936, "cp936"},   {5, 950, "cp950"},
-    {6, 1251, "cp1251"}, {7, 1253, "cp1253"}, {8, 1255, "cp1255"}, {9, 932, "cp932"},   {10, 949, "cp949"},
-    {11, 1252, "cp1252"}, {12, 874, "cp874"}, {13, 1254, "cp1254"}, {16, 1258, "cp1258"}, {17, 1252, "cp1252"},
+    {1, 1256, "cp1256"},  {2, 1257, "cp1257"},  {3, 1250, "cp1250"},  {4, 936, "cp936"},    {5, 950, "cp950"},
+    {6, 1251, "cp1251"},  {7, 1253, "cp1253"},  {8, 1255, "cp1255"},  {9, 932, "cp932"},    {10, 949, "cp949"},
+    {11, 1252, "cp1252"}, {12, 874, "cp874"},   {13, 1254, "cp1254"}, {16, 1258, "cp1258"}, {17, 1252, "cp1252"},
     {18, 1250, "cp1250"}, {19, 1251, "cp1251"},
 };
-INSTANTIATE_TEST_SUITE_P(ByteRows, EncodingOracle, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return "row" + std::to_string(info.param.id) + "_" + info.param.perlName; });
+INSTANTIATE_TEST_SUITE_P(ByteRows, EncodingOracle, ::testing::ValuesIn(kRows), [](const auto& info) {
+  return "row" + std::to_string(info.param.id) + "_" + info.param.perlName;
+});
 
 // Bytes where the Windows tables (so the program) and glibc's iconv (the other tables a Linux
 // program meets) give different characters. Values from Perl's Encode; iconv's in the comments.
 TEST(EncodingOracle, WindowsTablesWhereIconvDiffers) {
-  struct Case { int id; const char* bytes; char16_t unit; };
+  struct Case {
+    int id;
+    const char* bytes;
+    char16_t unit;
+  };
   const Case cases[] = {
-      {4, "\x80", 0x20AC},      // euro sign; GB2312: invalid
-      {4, "\xA1\xA4", 0x00B7},  // GB2312: U+30FB
-      {4, "\xA1\xAA", 0x2014},  // GB2312: U+2015
-      {9, "\x5C", 0x005C},      // SHIFT_JIS: U+00A5 yen sign
-      {9, "\x7E", 0x007E},      // SHIFT_JIS: U+203E overline
-      {9, "\x81\x60", 0xFF5E},  // SHIFT_JIS: U+301C wave dash
-      {9, "\x81\x5F", 0xFF3C},  // SHIFT_JIS: U+005C
-      {9, "\x81\x61", 0x2225},  // SHIFT_JIS: U+2016
-      {9, "\x81\x7C", 0xFF0D},  // SHIFT_JIS: U+2212
-      {9, "\x1A", 0x001A},      // ICU's ibm-943 alone: U+001C (IBM's swapped control codes)
-      {9, "\x1C", 0x001C},      // ibm-943: U+007F
-      {9, "\x7F", 0x007F},      // ibm-943: U+001A
-      {9, "\x80", 0x0080},      // ibm-943: unmapped
-      {9, "\xA0", 0xF8F0},      // ibm-943: unmapped
-      {9, "\xFF", 0xF8F3},      // ibm-943: unmapped
-      {9, "\x87\x54", 0x2160},  // NEC row 13, roman numeral one
-      {9, "\xFA\x5C", 0x7E8A},  // IBM extension
+      {4, "\x80", 0x20AC},       // euro sign; GB2312: invalid
+      {4, "\xA1\xA4", 0x00B7},   // GB2312: U+30FB
+      {4, "\xA1\xAA", 0x2014},   // GB2312: U+2015
+      {9, "\x5C", 0x005C},       // SHIFT_JIS: U+00A5 yen sign
+      {9, "\x7E", 0x007E},       // SHIFT_JIS: U+203E overline
+      {9, "\x81\x60", 0xFF5E},   // SHIFT_JIS: U+301C wave dash
+      {9, "\x81\x5F", 0xFF3C},   // SHIFT_JIS: U+005C
+      {9, "\x81\x61", 0x2225},   // SHIFT_JIS: U+2016
+      {9, "\x81\x7C", 0xFF0D},   // SHIFT_JIS: U+2212
+      {9, "\x1A", 0x001A},       // ICU's ibm-943 alone: U+001C (IBM's swapped control codes)
+      {9, "\x1C", 0x001C},       // ibm-943: U+007F
+      {9, "\x7F", 0x007F},       // ibm-943: U+001A
+      {9, "\x80", 0x0080},       // ibm-943: unmapped
+      {9, "\xA0", 0xF8F0},       // ibm-943: unmapped
+      {9, "\xFF", 0xF8F3},       // ibm-943: unmapped
+      {9, "\x87\x54", 0x2160},   // NEC row 13, roman numeral one
+      {9, "\xFA\x5C", 0x7E8A},   // IBM extension
       {10, "\x81\x41", 0xAC02},  // EUC-KR: invalid (Windows' unified Hangul code)
-      {5, "\xA1\x45", 0x2027},
-      {5, "\xA1\xC3", 0xFFE3},
+      {5, "\xA1\x45", 0x2027},  {5, "\xA1\xC3", 0xFFE3},
       {5, "\xF9\xF9", 0x2550},  // Big5: invalid (Windows' Eten extension)
-      {12, "\x80", 0x20AC},
-      {16, "\xD2", 0x0309},
+      {12, "\x80", 0x20AC},     {16, "\xD2", 0x0309},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BytesToWide(c.bytes, c.id), std::u16string(1, c.unit)) << c.id << " " << ToHex(c.bytes);
     EXPECT_EQ(WideToBytes(std::u16string(1, c.unit), c.id), c.bytes) << c.id << " " << ToHex(c.bytes);
   }
   // Characters with two byte sequences encode to the one Windows picks.
-  struct Encoded { int id; char16_t unit; const char* bytes; };
+  struct Encoded {
+    int id;
+    char16_t unit;
+    const char* bytes;
+  };
   const Encoded encoded[] = {
       {5, 0x5341, "\xA4\x51"}, {5, 0x2550, "\xF9\xF9"}, {9, 0x2252, "\x81\xE0"}, {9, 0xFFE2, "\x81\xCA"},
       {9, 0x2170, "\xFA\x40"}, {9, 0x2235, "\x81\xE6"}, {9, 0x7E8A, "\xFA\x5C"},
   };
   for (const Encoded& e : encoded)
-    EXPECT_EQ(WideToBytes(std::u16string(1, e.unit), e.id), e.bytes) << e.id << " U+" << UnitsToHex(std::u16string(1, e.unit));
+    EXPECT_EQ(WideToBytes(std::u16string(1, e.unit), e.id), e.bytes)
+        << e.id << " U+" << UnitsToHex(std::u16string(1, e.unit));
   EXPECT_EQ(BytesToWide("\xA2\xCC", 5), u"\u5341");  // the duplicate decodes too
 }
 

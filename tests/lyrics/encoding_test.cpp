@@ -28,16 +28,26 @@ TEST(EncodingTable, EveryRowIsFoundByItsNamesAndRoundTripsItsScript) {
   const auto table = EncodingTable();
   ASSERT_EQ(table.size(), static_cast<size_t>(kEncodingCount));
   // Text each code page can hold; the rows of code page 0 follow the system's and are tested below.
-  struct Sample { int codePage; const char16_t* text; };
+  struct Sample {
+    int codePage;
+    const char16_t* text;
+  };
   const Sample samples[] = {
-      {1256, u"\u0645\u0631\u062D\u0628\u0627"},  {1257, u"\u0104\u010D\u0119\u0117\u012F\u0161\u0173\u016B\u017E"},
-      {1250, u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105"}, {936, u"\u4E2D\u6587\u6B4C\u8BCD"},
-      {950, u"\u4E2D\u6587\u6B4C\u8A5E"},  {1251, u"\u041F\u0440\u0438\u0432\u0435\u0442"},
-      {1253, u"\u0393\u03B5\u03B9\u03AC"}, {1255, u"\u05E9\u05DC\u05D5\u05DD"},
-      {932, u"\u65E5\u672C\u8A9E\u306E\u6B4C"}, {949, u"\uD55C\uAD6D\uC5B4 \uAC00\uC0AC"},
-      {874, u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"}, {1254, u"T\u00FCrk\u00E7e \u015Fark\u0131"},
+      {1256, u"\u0645\u0631\u062D\u0628\u0627"},
+      {1257, u"\u0104\u010D\u0119\u0117\u012F\u0161\u0173\u016B\u017E"},
+      {1250, u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105"},
+      {936, u"\u4E2D\u6587\u6B4C\u8BCD"},
+      {950, u"\u4E2D\u6587\u6B4C\u8A5E"},
+      {1251, u"\u041F\u0440\u0438\u0432\u0435\u0442"},
+      {1253, u"\u0393\u03B5\u03B9\u03AC"},
+      {1255, u"\u05E9\u05DC\u05D5\u05DD"},
+      {932, u"\u65E5\u672C\u8A9E\u306E\u6B4C"},
+      {949, u"\uD55C\uAD6D\uC5B4 \uAC00\uC0AC"},
+      {874, u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"},
+      {1254, u"T\u00FCrk\u00E7e \u015Fark\u0131"},
       {65001, u"\u4E2D\u6587 \u041F\u0440\u0438\u0432\u0435\u0442 \U0001F3B5"},
-      {1258, u"\u0111\u01B0\u01A1\u00EA"}, {1252, u"Gr\u00FC\u00DFe, caf\u00E9 \u20AC"},
+      {1258, u"\u0111\u01B0\u01A1\u00EA"},
+      {1252, u"Gr\u00FC\u00DFe, caf\u00E9 \u20AC"},
   };
   for (const EncodingRow& row : table) {
     EXPECT_EQ(&EncodingById(row.id), &row);
@@ -72,37 +82,77 @@ TEST(EncodingTable, IdsOutsideTheTableAreRowZero) {
 }
 
 TEST(EncodingLookup, ByName) {
-  struct Case { const char16_t* name; int id; };
+  struct Case {
+    const char16_t* name;
+    int id;
+  };
   const Case cases[] = {
-      {u"UTF-8", 15},          {u"Big5", 5},          {u"RUSSIAN", 19},       {u"koi8-r", 0},
-      {u"Thai", 12},           {u"thai", 12},         {u"WINDOWS-874", 12},   {u"gb2312", 4},
-      {u"GB2312", 4},          {u"shiftjis", 9},      {u"Shift_JIS", 9},      {u"ks_c_5601-1987", 10},
-      {u"hangeul", 10},        {u"iso-8859-15", 11},  {u"unicode", 14},       {u"windows-1252", 17},
-      {u"windows-1250", 3},    {u"Windows-1250", 3},  {u"easteurope", 18},    {u"windows-1251", 6},
-      {u"vietnamese", 16},     {u"", 0},              {u"utf-8 ", 0},         {u" utf-8", 0},
-      {u"utf8", 0},            {u"systemdefault", 0}, {u"Korean", 0},  // display names are not names
+      {u"UTF-8", 15},
+      {u"Big5", 5},
+      {u"RUSSIAN", 19},
+      {u"koi8-r", 0},
+      {u"Thai", 12},
+      {u"thai", 12},
+      {u"WINDOWS-874", 12},
+      {u"gb2312", 4},
+      {u"GB2312", 4},
+      {u"shiftjis", 9},
+      {u"Shift_JIS", 9},
+      {u"ks_c_5601-1987", 10},
+      {u"hangeul", 10},
+      {u"iso-8859-15", 11},
+      {u"unicode", 14},
+      {u"windows-1252", 17},
+      {u"windows-1250", 3},
+      {u"Windows-1250", 3},
+      {u"easteurope", 18},
+      {u"windows-1251", 6},
+      {u"vietnamese", 16},
+      {u"", 0},
+      {u"utf-8 ", 0},
+      {u" utf-8", 0},
+      {u"utf8", 0},
+      {u"systemdefault", 0},
+      {u"Korean", 0},  // display names are not names
       // Only ASCII letters fold: the dotted capital I, the long s and a fullwidth U do not.
-      {u"TURK\u0130SH", 0},    {u"\u017Fhift_jis", 0}, {u"\uFF35TF-8", 0},
+      {u"TURK\u0130SH", 0},
+      {u"\u017Fhift_jis", 0},
+      {u"\uFF35TF-8", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(EncodingIndexByName(c.name), c.id) << U8(c.name);
 }
 
 TEST(EncodingLookup, ByNarrowNameUsesNamesNotAliases) {
-  struct Case { const char* name; int id; };
+  struct Case {
+    const char* name;
+    int id;
+  };
   const Case cases[] = {
-      {"SHIFT_JIS", 9}, {"shiftjis", 0}, {"Windows-1251", 6}, {"russian", 0}, {"UTF-8", 15},
-      {"unicode", 14},  {"big5", 5},     {"koi8-r", 0},       {"", 0},        {"windows-874", 12},
-      {"thai", 0},
+      {"SHIFT_JIS", 9}, {"shiftjis", 0},     {"Windows-1251", 6}, {"russian", 0},
+      {"UTF-8", 15},    {"unicode", 14},     {"big5", 5},         {"koi8-r", 0},
+      {"", 0},          {"windows-874", 12}, {"thai", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(EncodingIndexByNarrowName(c.name), c.id) << c.name;
 }
 
 TEST(EncodingLookup, ByAnyNameMapsMenuChoicesBack) {
-  struct Case { const char16_t* text; int id; };
+  struct Case {
+    const char16_t* text;
+    int id;
+  };
   const Case cases[] = {
-      {u"Russian (Windows)", 19}, {u"KOREAN", 10},        {u"hangeul", 10},           {u"systemdefault", 0},
-      {u"Latin 9 (ISO)", 11},     {u"nonsense", 0},       {u"Unicode", 14},           {u"Unicode (UTF-8)", 15},
-      {u"utf-8", 15},             {u"Thai (Windows)", 12}, {u"Cyrillic (Windows)", 6}, {u"windows-1251", 6},
+      {u"Russian (Windows)", 19},
+      {u"KOREAN", 10},
+      {u"hangeul", 10},
+      {u"systemdefault", 0},
+      {u"Latin 9 (ISO)", 11},
+      {u"nonsense", 0},
+      {u"Unicode", 14},
+      {u"Unicode (UTF-8)", 15},
+      {u"utf-8", 15},
+      {u"Thai (Windows)", 12},
+      {u"Cyrillic (Windows)", 6},
+      {u"windows-1251", 6},
   };
   for (const Case& c : cases) EXPECT_EQ(EncodingByAnyName(c.text).id, c.id) << U8(c.text);
 }
@@ -120,7 +170,10 @@ TEST(EncodingLookup, ListByteEncodingsLeavesOutUnicodeAndUtf8) {
 
 TEST(EncodingLookup, SystemDefaultIsTheFirstRowWithTheSystemCodePage) {
   EXPECT_EQ(SystemDefaultName(), u"systemdefault");
-  struct Case { int codePage; int id; };
+  struct Case {
+    int codePage;
+    int id;
+  };
   const Case cases[] = {{1252, 11}, {936, 4}, {1250, 3}, {1251, 6}, {932, 9}, {874, 12}, {65001, 15}};
   for (const Case& c : cases) {
     SystemCodePageScope scope(c.codePage);
@@ -154,9 +207,13 @@ TEST(EncodingConversion, Utf8Row) {
   EXPECT_EQ(WideToBytes(u"a\u4E2D\U0001F600", 15), "a\xE4\xB8\xAD\xF0\x9F\x98\x80");
   EXPECT_EQ(Utf8ToWide("\xE4\xB8\xAD"), u"\u4E2D");
   EXPECT_EQ(WideToUtf8(u"\u4E2D"), "\xE4\xB8\xAD");
-  EXPECT_EQ(BytesToWide("a\xFF" "b", 15), u"a\uFFFD" "b");           // not UTF-8
-  EXPECT_EQ(BytesToWide("\xE4\xB8", 15), u"\uFFFD\uFFFD");           // cut short
-  EXPECT_EQ(BytesToWide("\xED\xA0\x80", 15), u"\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
+  EXPECT_EQ(BytesToWide("a\xFF"
+                        "b",
+                        15),
+            u"a\uFFFD"
+            "b");                                                                    // not UTF-8
+  EXPECT_EQ(BytesToWide("\xE4\xB8", 15), u"\uFFFD\uFFFD");                           // cut short
+  EXPECT_EQ(BytesToWide("\xED\xA0\x80", 15), u"\uFFFD\uFFFD\uFFFD");                 // an encoded surrogate
   EXPECT_EQ(WideToBytes(std::u16string(1, u'\xD800') + u"x", 15), "\xEF\xBF\xBDx");  // lone surrogate
   EXPECT_EQ(BytesToWide("\xEF\xBB\xBFx", 15), u"\uFEFFx");  // a mark is not removed by a conversion
 }
@@ -180,8 +237,11 @@ TEST(EncodingConversion, QuestionMarkForWhatTheCodePageLacks) {
 }
 
 TEST(EncodingConversion, BytesThatDoNotDecodeBecomeReplacementCharacters) {
-  EXPECT_EQ(BytesToWide("\x81\x30" "A", 4), u"\uFFFD0A");  // 0x30 is no trail byte; it stays a digit
-  EXPECT_EQ(BytesToWide("A\xD6", 4), u"A\uFFFD");           // a lead byte at the end
+  EXPECT_EQ(BytesToWide("\x81\x30"
+                        "A",
+                        4),
+            u"\uFFFD0A");                          // 0x30 is no trail byte; it stays a digit
+  EXPECT_EQ(BytesToWide("A\xD6", 4), u"A\uFFFD");  // a lead byte at the end
   EXPECT_EQ(BytesToWide("\x82", 9), u"\uFFFD");
   EXPECT_EQ(BytesToWide("\xFF", 4), u"\uF8F5");  // Windows' table maps it into the private use area
   EXPECT_EQ(BytesToWide("", 4), u"");
@@ -201,12 +261,26 @@ TEST(EncodingConversion, SmallHelpers) {
 }
 
 TEST(ByteOrderMark, Detection) {
-  struct Case { std::string bytes; int kind; };
+  struct Case {
+    std::string bytes;
+    int kind;
+  };
   const Case cases[] = {
-      {"\xFF\xFE", kBomUtf16},       {std::string("\xFF\xFE" "a\0", 4), kBomUtf16}, {"\xEF\xBB\xBF", kBomUtf8},
-      {"\xEF\xBB\xBF[ti:x]", kBomUtf8}, {"\xFE\xFF", kBomUtf16Be}, {std::string("\xFE\xFF\0a", 4), kBomUtf16Be},
-      {"\xFF", kBomNone},            {"\xEF\xBB", kBomNone},     {"", kBomNone},
-      {"\xBB\xBF", kBomNone},        {"\xFF\xFF\xFE", kBomNone}, {std::string("\0\0\xFE\xFF", 4), kBomNone},
+      {"\xFF\xFE", kBomUtf16},
+      {std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       kBomUtf16},
+      {"\xEF\xBB\xBF", kBomUtf8},
+      {"\xEF\xBB\xBF[ti:x]", kBomUtf8},
+      {"\xFE\xFF", kBomUtf16Be},
+      {std::string("\xFE\xFF\0a", 4), kBomUtf16Be},
+      {"\xFF", kBomNone},
+      {"\xEF\xBB", kBomNone},
+      {"", kBomNone},
+      {"\xBB\xBF", kBomNone},
+      {"\xFF\xFF\xFE", kBomNone},
+      {std::string("\0\0\xFE\xFF", 4), kBomNone},
   };
   for (const Case& c : cases) EXPECT_EQ(DetectBom(c.bytes), c.kind) << ::testing::PrintToString(c.bytes);
   EXPECT_EQ(BomLength(kBomUtf16), 2u);
@@ -220,10 +294,10 @@ TEST(UndeclaredText, ValidNonAsciiUtf8IsTakenAsUtf8) {
   const std::string utf8 = "[ti:\xE4\xB8\xAD]";     // valid UTF-8
   const std::string gbk = "[ti:\xD6\xD0\xCE\xC4]";  // not UTF-8
   EXPECT_EQ(ResolveUndeclaredEncoding(utf8, 0), 15);
-  EXPECT_EQ(ResolveUndeclaredEncoding(utf8, 20), 15);  // out of range: row 0
+  EXPECT_EQ(ResolveUndeclaredEncoding(utf8, 20), 15);        // out of range: row 0
   EXPECT_EQ(ResolveUndeclaredEncoding("[ti:plain]", 0), 0);  // ASCII stays with row 0
   EXPECT_EQ(ResolveUndeclaredEncoding(gbk, 0), 0);
-  EXPECT_EQ(ResolveUndeclaredEncoding(utf8, 4), 4);   // a named encoding is kept
+  EXPECT_EQ(ResolveUndeclaredEncoding(utf8, 4), 4);  // a named encoding is kept
   EXPECT_EQ(ResolveUndeclaredEncoding(utf8, 11), 11);
   EXPECT_EQ(ResolveUndeclaredEncoding("", 0), 0);
 
@@ -241,7 +315,10 @@ TEST(UndeclaredText, ValidNonAsciiUtf8IsTakenAsUtf8) {
 }
 
 TEST(UndeclaredText, MarksDecide) {
-  DecodedFileText d = DecodeFileText(std::string("\xFF\xFE" "a\0\x2D\x4E", 6), 4);
+  DecodedFileText d = DecodeFileText(std::string("\xFF\xFE"
+                                                 "a\0\x2D\x4E",
+                                                 6),
+                                     4);
   EXPECT_EQ(d.text, u"a\u4E2D");
   EXPECT_EQ(d.textForm, kTextFormUtf16);
   EXPECT_EQ(d.encodingId, 14);
@@ -301,9 +378,13 @@ TEST(TextFiles, WritingInTheThreeForms) {
   EXPECT_EQ(test::ReadFileBytes(dir.File("out.lrc")), "");
 
   ASSERT_EQ(WriteTextFile(path, u"a\u4E2D", kTextFormUtf16, 4), kOk);
-  EXPECT_EQ(test::ReadFileBytes(dir.File("out.lrc")), std::string("\xFF\xFE" "a\0\x2D\x4E", 6));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("out.lrc")), std::string("\xFF\xFE"
+                                                                  "a\0\x2D\x4E",
+                                                                  6));
   ASSERT_EQ(WriteTextFile(path, u"a\u4E2D", kTextFormUtf8, 4), kOk);
-  EXPECT_EQ(test::ReadFileBytes(dir.File("out.lrc")), "\xEF\xBB\xBF" "a\xE4\xB8\xAD");
+  EXPECT_EQ(test::ReadFileBytes(dir.File("out.lrc")),
+            "\xEF\xBB\xBF"
+            "a\xE4\xB8\xAD");
   ASSERT_EQ(WriteTextFile(path, u"a\u4E2D", kTextFormBytes, 4), kOk);
   EXPECT_EQ(test::ReadFileBytes(dir.File("out.lrc")), "a\xD6\xD0");
   ASSERT_EQ(WriteTextFile(path, u"\u00E9\u4E2D", 7 /* any other form: bytes */, 17), kOk);
@@ -331,8 +412,8 @@ TEST(TextFiles, WritingReplacesAtomicallyAndKeepsTheMode) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(WriteBytesFile(U16(dir.File("no/such/folder/a.lrc")), "x"), kLastErrorText);
   EXPECT_EQ(U8(LastErrorText()), "Open file FAILED. " + dir.File("no/such/folder/a.lrc") +
-                                      ": no new file can be made in its folder: No such file or directory; the file was "
-                                      "left as it was.");
+                                     ": no new file can be made in its folder: No such file or directory; the file was "
+                                     "left as it was.");
   EXPECT_EQ(WriteTextFile(U16(dir.path()), u"x", kTextFormUtf8, 0), kLastErrorText);  // a folder
   EXPECT_EQ(U8(LastErrorText()), dir.path() + ": is a folder, not a file; nothing was written.");
   EXPECT_EQ(test::ReadFileBytes(file), "\xEF\xBB\xBFnew");

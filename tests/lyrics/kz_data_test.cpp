@@ -83,8 +83,9 @@ TEST(KzDataSave, SaveAsChoosesTheWriterByExtension) {
   EXPECT_EQ(doc.GetLyricsPath(), P(dir.File("OUT.LRC")));
   EXPECT_EQ(doc.TextForm(), 2);
   EXPECT_EQ(doc.SaveAs(P(dir.File("no/such/folder/x.lrc")), 0), kLastErrorText);
-  EXPECT_NE(LastErrorText().find(P(dir.File("no/such/folder/x.lrc")) + u": no new file can be made in its folder: No such"),
-            std::u16string::npos)
+  EXPECT_NE(
+      LastErrorText().find(P(dir.File("no/such/folder/x.lrc")) + u": no new file can be made in its folder: No such"),
+      std::u16string::npos)
       << U8(LastErrorText());
 }
 

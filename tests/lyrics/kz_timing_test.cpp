@@ -147,17 +147,16 @@ TEST_P(ShiftFrom, MovesTheLineAndAllLaterOnes) {
   EXPECT_EQ(TimesOf(doc)[4].begin, GetParam().begins[4]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ShiftFrom,
-    ::testing::Values(ShiftCase{"later", 1, 2000, {10000, 22000, 32000, 33000, 42000}},
-                      // Not before the previous line: 100 ms after its begin.
-                      ShiftCase{"stopsAtPrevious", 3, -5000, {10000, 20000, 30000, 30100, 39100}},
-                      ShiftCase{"earlier", 1, -5000, {10000, 15000, 25000, 26000, 35000}},
-                      ShiftCase{"zero", 1, 0, {10000, 20000, 30000, 31000, 40000}},
-                      ShiftCase{"outOfRange", 5, 1000, {10000, 20000, 30000, 31000, 40000}},
-                      // Nothing moves before the song's start.
-                      ShiftCase{"clampedAtZero", 0, -15000, {0, 5000, 15000, 16000, 25000}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ShiftFrom,
+                         ::testing::Values(ShiftCase{"later", 1, 2000, {10000, 22000, 32000, 33000, 42000}},
+                                           // Not before the previous line: 100 ms after its begin.
+                                           ShiftCase{"stopsAtPrevious", 3, -5000, {10000, 20000, 30000, 30100, 39100}},
+                                           ShiftCase{"earlier", 1, -5000, {10000, 15000, 25000, 26000, 35000}},
+                                           ShiftCase{"zero", 1, 0, {10000, 20000, 30000, 31000, 40000}},
+                                           ShiftCase{"outOfRange", 5, 1000, {10000, 20000, 30000, 31000, 40000}},
+                                           // Nothing moves before the song's start.
+                                           ShiftCase{"clampedAtZero", 0, -15000, {0, 5000, 15000, 16000, 25000}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(FillUnknownTimes, UntimedTextBeforeTheFirstTagStartsAtFifteenSeconds) {
   CKzData doc;

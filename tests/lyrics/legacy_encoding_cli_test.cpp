@@ -22,9 +22,8 @@ std::vector<std::string> Lines(const std::string& path) {
 // env: assignments put in front of the command, after the locale variables are cleared.
 std::string Cli(const std::string& env, const std::string& args, int* status) {
   std::string out;
-  *status = RunCommand("env -u LC_ALL -u LC_CTYPE -u LANG -u CADENZO_CODEPAGE " + env + " " + CliPath() + " " + args +
-                           " 2>&1",
-                       &out);
+  *status = RunCommand(
+      "env -u LC_ALL -u LC_CTYPE -u LANG -u CADENZO_CODEPAGE " + env + " " + CliPath() + " " + args + " 2>&1", &out);
   return out;
 }
 
@@ -87,7 +86,8 @@ TEST(LegacyEncoding, RecognisedUnderTheLocalesCodePage) {
 TEST(LegacyEncoding, ANamedSystemCodePageTurnsDetectionOff) {
   TempDir home;
   int status;
-  const std::string set = Cli("CADENZO_HOME='" + home.path() + "'", "config set Cadenzo SystemCodePage 1252 --int", &status);
+  const std::string set =
+      Cli("CADENZO_HOME='" + home.path() + "'", "config set Cadenzo SystemCodePage 1252 --int", &status);
   ASSERT_EQ(status, 0) << set;
   const char* westernFiles[] = {"fr-1252", "de-latin1", "de-latin1-line"};
   for (const char* name : {"zh-gbk", "zh-big5", "ja-sjis", "ko-euckr", "ru-1251", "pl-1250", "fr-1252", "de-latin1",
@@ -121,7 +121,8 @@ TEST(LegacyEncoding, AnEditedGbkFileStaysGbk) {
   ASSERT_EQ(status, 0) << out;
   std::string utf8;
   ASSERT_EQ(RunCommand("iconv -f GBK -t UTF-8 '" + dir.File("out.lrc") + "'", &utf8), 0);
-  for (const std::string& line : Lines(Legacy("zh-gbk.txt"))) EXPECT_NE(utf8.find("]" + line), std::string::npos) << utf8;
+  for (const std::string& line : Lines(Legacy("zh-gbk.txt")))
+    EXPECT_NE(utf8.find("]" + line), std::string::npos) << utf8;
   EXPECT_EQ(utf8.find("ncoding"), std::string::npos) << "no encoding header is added: " << utf8;
 }
 

@@ -30,14 +30,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeTagCase{"[01:02.50]a", {62500}}, TimeTagCase{"[01:02.500]a", {62500}},
                       TimeTagCase{"[01:02:50]a", {62500}}, TimeTagCase{"[01:02.5678]a", {67678}},
                       TimeTagCase{"[ 01 : 02 . 50 ]a", {62500}}, TimeTagCase{"[1:2.3]a", {62300}},
-                      TimeTagCase{"[62:05.50]a", {3725500}},
-                      TimeTagCase{"[00:12.34][01:05.00]Hello", {12340, 65000}},
+                      TimeTagCase{"[62:05.50]a", {3725500}}, TimeTagCase{"[00:12.34][01:05.00]Hello", {12340, 65000}},
                       TimeTagCase{"[00:30.00]b\n[00:10.00]a", {10000, 30000}},
                       // Digit runs saturate instead of overflowing; nothing comes before the start.
                       TimeTagCase{"[99999999999999999999:00.00]a", {INT32_MAX}},
-                      TimeTagCase{"[00:99999999999999999999]a", {INT32_MAX}},
-                      TimeTagCase{"[-01:00.00]a", {0}}, TimeTagCase{"[00:-05.00]a", {0}},
-                      TimeTagCase{"[aa:bb]a\n[01:x]b\n[00:01.00]c", {1000}}));
+                      TimeTagCase{"[00:99999999999999999999]a", {INT32_MAX}}, TimeTagCase{"[-01:00.00]a", {0}},
+                      TimeTagCase{"[00:-05.00]a", {0}}, TimeTagCase{"[aa:bb]a\n[01:x]b\n[00:01.00]c", {1000}}));
 
 TEST(LrcTimeTag, InsideOfATagAloneIsRead) {
   EXPECT_EQ(ParseLrcTimeTag<char>("01:02.50"), 62500);
@@ -88,7 +86,8 @@ TEST(LrcReader, WordTagsNeedExactlyTwoDigits) {
 
 TEST(LrcReader, HeaderTagsSetTheFieldsWithoutCase) {
   CKzData doc;
-  ASSERT_EQ(LoadLrc(doc, "[Ti:Song]\r\n[AR: The Band ]\r\n[al:LP]\r\n[by:me]\r\n[OFFSET:+250]\r\n[00:01.00]x\r\n"), kOk);
+  ASSERT_EQ(LoadLrc(doc, "[Ti:Song]\r\n[AR: The Band ]\r\n[al:LP]\r\n[by:me]\r\n[OFFSET:+250]\r\n[00:01.00]x\r\n"),
+            kOk);
   EXPECT_EQ(doc.Title(), u"Song");
   EXPECT_EQ(doc.Artist(), u" The Band ");
   EXPECT_EQ(doc.Album(), u"LP");
@@ -160,13 +159,13 @@ TEST_P(PlainTextSpread, LinesShareTheSong) {
   EXPECT_EQ(TimesOf(doc), GetParam().times);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlainTextSpread,
-    ::testing::Values(SpreadCase{"l1\nl2\nl3\nl4", 60000, {{15, 20005}, {20005, 39995}, {39995, 59985}, {59985, 79975}}},
-                      SpreadCase{"a\r\nb", -1, {{15, 299985}, {299985, 599955}}},
-                      SpreadCase{"only", 60000, {{15, 15}}},
-                      SpreadCase{"a\nb", 90, {{6, 84}, {84, 162}}},
-                      SpreadCase{"", 60000, {}}));
+INSTANTIATE_TEST_SUITE_P(Table, PlainTextSpread,
+                         ::testing::Values(SpreadCase{"l1\nl2\nl3\nl4",
+                                                      60000,
+                                                      {{15, 20005}, {20005, 39995}, {39995, 59985}, {59985, 79975}}},
+                                           SpreadCase{"a\r\nb", -1, {{15, 299985}, {299985, 599955}}},
+                                           SpreadCase{"only", 60000, {{15, 15}}},
+                                           SpreadCase{"a\nb", 90, {{6, 84}, {84, 162}}}, SpreadCase{"", 60000, {}}));
 
 TEST(LrcReader, PlainTextHeaderLinesAreTakenOut) {
   CKzData doc;

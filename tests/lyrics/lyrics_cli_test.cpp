@@ -33,9 +33,9 @@ TEST(LyricsCli, DumpAppliesEditsInOrder) {
   WriteFileBytes(dir.File("a.lrc"), "[00:10.00]a\n[00:20.00]b\n[00:30.00]c\n");
   int status;
   // Shifting first and then setting line 1 again gives a different result from the reverse order.
-  const std::string out =
-      Cli("lyrics dump " + Quoted(dir.File("a.lrc")) + " --song-length 100000 --shift 1:1000 --set-begin 1:0:21000 --offset 200",
-          &status);
+  const std::string out = Cli("lyrics dump " + Quoted(dir.File("a.lrc")) +
+                                  " --song-length 100000 --shift 1:1000 --set-begin 1:0:21000 --offset 200",
+                              &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("\"offset\": 200"), std::string::npos);
   EXPECT_NE(out.find("{\"kind\": 0, \"begin\": 21000, \"end\": 31000"), std::string::npos) << out;
@@ -92,7 +92,8 @@ TEST(LyricsCli, ConvertOverItselfKeepsWhatWasReadUnlessAllowedToLoseIt) {
   out = Cli("lyrics convert " + Quoted(path) + " " + Quoted(dir.File("copy.lrc")), &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(ReadFileBytes(dir.File("copy.lrc")), "[00:01.00]one\r\n[00:02.00]two\r\n");
-  EXPECT_NE(ReadFileBytes(std::string(std::getenv("CADENZO_HOME")) + "/log.txt").find("nul.lrc: 1 NUL characters were dropped"),
+  EXPECT_NE(ReadFileBytes(std::string(std::getenv("CADENZO_HOME")) + "/log.txt")
+                .find("nul.lrc: 1 NUL characters were dropped"),
             std::string::npos);
   out = Cli("lyrics convert " + Quoted(path) + " " + Quoted(path) + " --allow-loss", &status);
   EXPECT_EQ(status, 0) << out;
@@ -102,9 +103,12 @@ TEST(LyricsCli, ConvertOverItselfKeepsWhatWasReadUnlessAllowedToLoseIt) {
 TEST(LyricsCli, BigEndianUtf16MadeByIconvIsRead) {
   TempDir dir;
   const std::string path = dir.File("be.lrc");
-  ASSERT_EQ(RunCommand("{ printf '\\376\\377'; printf '[ti:\\344\\270\\226]\\r\\n[00:01.50]\\344\\270\\226\\347\\225\\214\\r\\n' | "
-                       "iconv -f UTF-8 -t UTF-16BE; } > " + Quoted(path)),
-            0);
+  ASSERT_EQ(
+      RunCommand(
+          "{ printf '\\376\\377'; printf '[ti:\\344\\270\\226]\\r\\n[00:01.50]\\344\\270\\226\\347\\225\\214\\r\\n' | "
+          "iconv -f UTF-8 -t UTF-16BE; } > " +
+          Quoted(path)),
+      0);
   ASSERT_EQ(ReadFileBytes(path).substr(0, 4), std::string("\xFE\xFF\0[", 4));
   int status;
   const std::string out = Cli("lyrics dump " + Quoted(path), &status);

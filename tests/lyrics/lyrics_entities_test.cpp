@@ -20,14 +20,15 @@ TEST_P(EntityDecoding, Table) {
   EXPECT_EQ(text, GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EntityDecoding,
-    ::testing::Values(EntityCase{u"a &lt; b &gt; c", u"a < b > c"}, EntityCase{u"&AMP;&Quot;&apos;", u"&\"'"},
-                      EntityCase{u"&amp;lt;", u"&lt;"},  // decoded once only
-                      EntityCase{u"&#65;&#9;x", u"A\tx"}, EntityCase{u"&#0;", u"&#0;"},
-                      EntityCase{u"&#1234;", u"&#1234;"}, EntityCase{u"&#12", u"&#12"}, EntityCase{u"&#;", u"&#;"},
-                      EntityCase{u"&nbsp;", u"&nbsp;"}, EntityCase{u"a\tb\t", u"ab"}, EntityCase{u"&", u"&"},
-                      EntityCase{u"Tom & Jerry", u"Tom & Jerry"}));
+INSTANTIATE_TEST_SUITE_P(Table, EntityDecoding,
+                         ::testing::Values(EntityCase{u"a &lt; b &gt; c", u"a < b > c"},
+                                           EntityCase{u"&AMP;&Quot;&apos;", u"&\"'"},
+                                           EntityCase{u"&amp;lt;", u"&lt;"},  // decoded once only
+                                           EntityCase{u"&#65;&#9;x", u"A\tx"}, EntityCase{u"&#0;", u"&#0;"},
+                                           EntityCase{u"&#1234;", u"&#1234;"}, EntityCase{u"&#12", u"&#12"},
+                                           EntityCase{u"&#;", u"&#;"}, EntityCase{u"&nbsp;", u"&nbsp;"},
+                                           EntityCase{u"a\tb\t", u"ab"}, EntityCase{u"&", u"&"},
+                                           EntityCase{u"Tom & Jerry", u"Tom & Jerry"}));
 
 TEST(EntityDecodingOnLoad, AppliesToEveryFragment) {
   CKzData doc;

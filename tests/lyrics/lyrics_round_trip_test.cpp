@@ -80,7 +80,9 @@ TEST(LrcRoundTripCjk, Gb2312FileKeepsItsBytes) {
   // U+2469 is A2E2 and U+247F is A2D0 in GBK.
   ASSERT_EQ(doc.SaveAs(P(dir.File("out.snc")), 1), kOk);
   EXPECT_EQ(ReadFileBytes(dir.File("out.snc")),
-            "\xA2\xE2" "00000100\xA2\xD0\r\n\xC4\xE3\xBA\xC3\r\n\xA2\xE2" "00000300\xA2\xD0\r\n\xB8\xE8\r\n");
+            "\xA2\xE2"
+            "00000100\xA2\xD0\r\n\xC4\xE3\xBA\xC3\r\n\xA2\xE2"
+            "00000300\xA2\xD0\r\n\xB8\xE8\r\n");
   ASSERT_EQ(doc.SaveAs(P(dir.File("out16.lrc")), 1), kOk);
   CKzData again;
   ASSERT_EQ(again.OpenFile(P(dir.File("out16.lrc")), false, 0), kOk);
@@ -94,7 +96,8 @@ TEST(TextWriter, DropsTimesAndHeaderButKeepsVerbatimLines) {
   ASSERT_EQ(doc.OpenFile(P(dir.File("in.lrc")), false, 0), kOk);
   ASSERT_EQ(doc.SaveAs(P(dir.File("out.txt")), 2), kOk);
   EXPECT_EQ(ReadFileBytes(dir.File("out.txt")),
-            "\xEF\xBB\xBF" "caf\xC3\xA9 au lait\r\n[key:kept as it is]\r\n\r\n\r\nthe end\r\n");
+            "\xEF\xBB\xBF"
+            "caf\xC3\xA9 au lait\r\n[key:kept as it is]\r\n\r\n\r\nthe end\r\n");
   std::u16string withHeader;
   doc.Serialize(withHeader, kFormatText, true);
   EXPECT_TRUE(U8(withHeader).starts_with("Title: Song\r\nArtist: Band\r\nAlbum: LP\r\nencoding: utf-8\r\ncaf"));
@@ -109,12 +112,19 @@ TEST(TextWriter, DropsTimesAndHeaderButKeepsVerbatimLines) {
 TEST(SncWriter, TimesLessOffsetAndBlankLinesLeftOut) {
   TempDir dir;
   CKzData doc;
-  ASSERT_EQ(LoadLrc(doc, "[Encoding:gb2312]\r\n[offset:500]\r\n[00:05.00]  a b  \r\n[00:07.00]   \r\n[00:09.00]c\r\n[00:00.20]early"), kOk);
+  ASSERT_EQ(
+      LoadLrc(
+          doc,
+          "[Encoding:gb2312]\r\n[offset:500]\r\n[00:05.00]  a b  \r\n[00:07.00]   \r\n[00:09.00]c\r\n[00:00.20]early"),
+      kOk);
   ASSERT_EQ(doc.SaveAs(P(dir.File("out.snc")), 2), kOk);
   EXPECT_EQ(ReadFileBytes(dir.File("out.snc")),
-            "\xA2\xE2" "00000000\xA2\xD0\r\nearly\r\n"
-            "\xA2\xE2" "00000450\xA2\xD0\r\na b\r\n"
-            "\xA2\xE2" "00000850\xA2\xD0\r\nc\r\n");
+            "\xA2\xE2"
+            "00000000\xA2\xD0\r\nearly\r\n"
+            "\xA2\xE2"
+            "00000450\xA2\xD0\r\na b\r\n"
+            "\xA2\xE2"
+            "00000850\xA2\xD0\r\nc\r\n");
 }
 
 TEST(LrcWriter, VirtualLinesAndUntimedPlacedLines) {

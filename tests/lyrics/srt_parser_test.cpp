@@ -16,8 +16,9 @@ Result OpenSrt(CKzData& doc, const TempDir& dir, const std::string& bytes) {
 TEST(SrtReader, BlockWithTwoTextLinesGivesTwoLinesWithTheSameTimes) {
   TempDir dir;
   CKzData doc;
-  ASSERT_EQ(OpenSrt(doc, dir, "1\r\n00:00:01,500 --> 00:00:04,000\r\nHello\r\nWorld\r\n\r\n"
-                              "2\r\n00:01:02,005 --> 01:00:00,000  \r\nBye\r\n"),
+  ASSERT_EQ(OpenSrt(doc, dir,
+                    "1\r\n00:00:01,500 --> 00:00:04,000\r\nHello\r\nWorld\r\n\r\n"
+                    "2\r\n00:01:02,005 --> 01:00:00,000  \r\nBye\r\n"),
             kOk);
   EXPECT_EQ(TextsOf(doc), (std::vector<std::string>{"Hello", "World", "Bye"}));
   EXPECT_EQ(TimesOf(doc), (std::vector<LineTimes>{{1500, 4000}, {1500, 4000}, {62005, 3600000}}));
@@ -42,8 +43,9 @@ TEST(SrtReader, WithoutBlankLinesEverythingIsTextOfTheFirstBlock) {
 TEST(SrtReader, MalformedTimingLinesAreSkipped) {
   TempDir dir;
   CKzData doc;
-  ASSERT_EQ(OpenSrt(doc, dir, "1\n00:00:01,000 -> 00:00:02,000\n00:00:01.000 --> 00:00:02,000\n"
-                              "00:00:05,000 --> 00:00:06,000\nok\n"),
+  ASSERT_EQ(OpenSrt(doc, dir,
+                    "1\n00:00:01,000 -> 00:00:02,000\n00:00:01.000 --> 00:00:02,000\n"
+                    "00:00:05,000 --> 00:00:06,000\nok\n"),
             kOk);
   EXPECT_EQ(TimesOf(doc), (std::vector<LineTimes>{{5000, 6000}}));
 }
@@ -51,7 +53,10 @@ TEST(SrtReader, MalformedTimingLinesAreSkipped) {
 TEST(SrtReader, ByteOrderMarksAreHonoured) {
   TempDir dir;
   CKzData doc;
-  ASSERT_EQ(OpenSrt(doc, dir, "\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,000\r\ncaf\xC3\xA9\r\n"), kOk);
+  ASSERT_EQ(OpenSrt(doc, dir,
+                    "\xEF\xBB\xBF"
+                    "1\r\n00:00:01,000 --> 00:00:02,000\r\ncaf\xC3\xA9\r\n"),
+            kOk);
   EXPECT_EQ(doc.GetLine(0)->fragments[0].text, u"caf\u00E9");
   EXPECT_EQ(doc.TextForm(), kTextFormUtf8);
 

@@ -22,8 +22,9 @@ TEST(FindVerb, PrintsTheChoiceThenTheCandidatesBestFirst) {
   test::WriteFileBytes(dir.File("music/Blue Sky - Rain (live).lrc"), "x");
   std::string out;
   ASSERT_EQ(RunCommand(CliPath() + " lyrics find " + Q(song) + " --name 'Blue Sky - Rain'", &out), 0);
-  EXPECT_EQ(out, dir.File("music/Blue Sky - Rain (live).lrc") + "\n60\t" + dir.File("music/Blue Sky - Rain (live).lrc") +
-                     "\tBlue Sky - Rain (live).lrc\n35\t" + dir.File("music/Rain.txt") + "\tRain.txt\n");
+  EXPECT_EQ(out, dir.File("music/Blue Sky - Rain (live).lrc") + "\n60\t" +
+                     dir.File("music/Blue Sky - Rain (live).lrc") + "\tBlue Sky - Rain (live).lrc\n35\t" +
+                     dir.File("music/Rain.txt") + "\tRain.txt\n");
 
   // An association wins; --none marks the song as having no lyrics.
   const std::string chosen = dir.File("chosen.lrc");

@@ -64,10 +64,10 @@ TEST_F(LocalSearch, SameNameLrcNextToTheSongComesBeforeAnyFolder) {
 TEST_F(LocalSearch, FolderTreeWithMixedCaseLinkLoopsAndTheBestScore) {
   const std::string song = dir.File("music/track01.mp3");
   Touch(song, "no tag");
-  Touch(dir.File("lyrics/A/Rain.txt"));                        // 35
+  Touch(dir.File("lyrics/A/Rain.txt"));                         // 35
   Touch(dir.File("lyrics/B/deep/BLUE SKY - RAIN (live).Lrc"));  // 60
-  Touch(dir.File("lyrics/C/Rain 2.srt"));                      // 35
-  Touch(dir.File("lyrics/C/notes.snc"));                       // never a candidate
+  Touch(dir.File("lyrics/C/Rain 2.srt"));                       // 35
+  Touch(dir.File("lyrics/C/notes.snc"));                        // never a candidate
   Touch(dir.File("lyrics/C/Rain.snc"));
   std::filesystem::create_directory_symlink(dir.File("lyrics"), dir.File("lyrics/B/deep/loop"));
   std::filesystem::create_directory_symlink(dir.File("lyrics/A"), dir.File("lyrics/C/toA"));

@@ -40,13 +40,13 @@ TEST(ScoreFile, TheScoreTable) {
       {u"blue sky - rain (live)", kLyricsLrc, 60},  // level 4
       {u"Blue Sky - Rain", kLyricsSrt, 65},
       {u"Blue Sky - Rain", kLyricsPlainText, 50},
-      {u"Rain", kLyricsPlainText, 35},              // level 2
+      {u"Rain", kLyricsPlainText, 35},  // level 2
       {u"Rain", kLyricsLrc, 40},
-      {u"Rain 2", kLyricsSrt, 35},                  // level 1: equal only without digits
+      {u"Rain 2", kLyricsSrt, 35},  // level 1: equal only without digits
       {u"Rain 2", kLyricsPlainText, 10},
       {u"Rain 2", kLyricsLrc, 33},
-      {u"Someone - Rain", kLyricsLrc, 40},          // the part after the separator
-      {u"BlueSky-Rain2", kLyricsLrc, 54},           // level 3
+      {u"Someone - Rain", kLyricsLrc, 40},  // the part after the separator
+      {u"BlueSky-Rain2", kLyricsLrc, 54},   // level 3
       {u"Blue Sky - Snow", kLyricsLrc, 0},
       {u"Sunshine", kLyricsLrc, 0},
       {u"[x] Rain", kLyricsSrt, 44},

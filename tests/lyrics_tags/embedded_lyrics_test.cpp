@@ -59,7 +59,8 @@ TEST(LoadSylt, DescriptionHeaderGivesTitleArtistAndEncoding) {
   EXPECT_EQ(doc.GetLine(0)->JoinedText(), u"\u6B4C");
   // Saved again: the header lines in front of the description, in that order.
   const SyltRecord back = BuildSyltRecord(doc, doc.TextForm(), doc.CodePageId());
-  EXPECT_EQ(back.description.rfind("encoding: gb2312\r\nArtist: Someone\r\nTitle: Song\r\n", 0), 0u) << back.description;
+  EXPECT_EQ(back.description.rfind("encoding: gb2312\r\nArtist: Someone\r\nTitle: Song\r\n", 0), 0u)
+      << back.description;
   ASSERT_EQ(back.entries.size(), 1u);
   EXPECT_EQ(back.entries[0].bytes, "\xB8\xE8");
 }
@@ -101,7 +102,8 @@ TEST(EmbeddedByteText, OnlyAnEastAsianPageOverridesTheDeclaredLatin1) {
     if (c.sylt) {
       SyltRecord r = Record({}, true);
       r.description = "Title: " + bytes[1] + "\r\n";
-      for (size_t i = 0; i < bytes.size(); ++i) r.entries.push_back({static_cast<uint32_t>(1000 * i), false, bytes[i], {}});
+      for (size_t i = 0; i < bytes.size(); ++i)
+        r.entries.push_back({static_cast<uint32_t>(1000 * i), false, bytes[i], {}});
       ASSERT_EQ(LoadSylt(doc, r, false, 0), kOk);
     } else {
       UsltRecord r;

@@ -181,7 +181,11 @@ TEST(Id3v2Read, Utf16EntriesWithoutMarkAreLittleEndianAndALoneLineFeedBreaksTheL
   std::string d = std::string("\x01", 1) + "eng\x02\x01" + std::string("\xFE\xFF\x00\x64\x00\x00", 6);
   d += std::string("A\0\0\0", 4) + Be(10, 4);
   d += std::string("\xFF\xFE\x0A\x00", 4);
-  d += std::string("\xFF\xFE" "B\0\0\0", 6) + Be(20, 4);
+  d += std::string(
+           "\xFF\xFE"
+           "B\0\0\0",
+           6) +
+       Be(20, 4);
   const std::string song = WriteSong(dir, "utf16.mp3", Tag(3, 0, FrameV3("SYLT", d)));
   const auto info = ReadInfo(song);
   ASSERT_EQ(info.sylt.size(), 1u);

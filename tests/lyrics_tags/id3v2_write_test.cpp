@@ -208,12 +208,18 @@ TEST(Id3v2Write, Utf8LyricsGoIntoTheFrameAsUtf16ForOtherTaggers) {
   const std::string song = dir.File("utf8.mp3");
   test::MakeMp3(song);
   CKzData doc;
-  ASSERT_EQ(doc.LoadText("[00:01.00]Gr\xC3\xBC\xC3\x9F" "e\n", true, false, false, 0), kOk);
+  ASSERT_EQ(doc.LoadText("[00:01.00]Gr\xC3\xBC\xC3\x9F"
+                         "e\n",
+                         true, false, false, 0),
+            kOk);
   ASSERT_EQ(doc.TextForm(), kTextFormBytes);
   ASSERT_EQ(SaveSylt(doc, PathFromNative(song), doc.TextForm(), doc.CodePageId()), kOk);
   const std::string dump = test::MutagenDump(song);
   EXPECT_NE(dump.find("\"encoding\": 1"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("[[\"Gr\xC3\xBC\xC3\x9F" "e\", 1000]]"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("[[\"Gr\xC3\xBC\xC3\x9F"
+                      "e\", 1000]]"),
+            std::string::npos)
+      << dump;
 }
 
 }  // namespace

@@ -127,9 +127,9 @@ TEST(Id3v1, FieldsAndGenreWrittenById3v2Tool) {
   TempDir dir;
   const std::string song = dir.File("v1.mp3");
   test::MakeMp3(song);
-  ASSERT_EQ(test::RunCommand("id3v2 -1 -t 'Title X' -a 'Artist Y' -A 'Album Z' -y 1999 -T 5 -g 139 -c 'note' '" +
-                             song + "'"),
-            0);
+  ASSERT_EQ(
+      test::RunCommand("id3v2 -1 -t 'Title X' -a 'Artist Y' -A 'Album Z' -y 1999 -T 5 -g 139 -c 'note' '" + song + "'"),
+      0);
   CID3v1 v1;
   ASSERT_TRUE(v1.Read(PathFromNative(song)));
   EXPECT_EQ(v1.title, "Title X");

@@ -48,16 +48,16 @@ TEST(SongVerbs, UsageAndFailures) {
   test::WriteFileBytes(lrc, "[00:01.00]One\n");
   EXPECT_EQ(RunCommand(CliPath() + " lyrics embed a.mp3 " + Quoted(lrc) + " --as wav 2>/dev/null"), 2);
   std::string err;
-  EXPECT_EQ(RunCommand(CliPath() + " lyrics embed " + Quoted(dir.File("none.mp3")) + " " + Quoted(lrc) +
-                           " --as sylt 2>&1",
-                       &err),
-            1);
+  EXPECT_EQ(
+      RunCommand(CliPath() + " lyrics embed " + Quoted(dir.File("none.mp3")) + " " + Quoted(lrc) + " --as sylt 2>&1",
+                 &err),
+      1);
   EXPECT_NE(err.find("none.mp3: "), std::string::npos) << err;
   test::WriteFileBytes(dir.File("song.wma"), "x");
-  EXPECT_EQ(RunCommand(CliPath() + " lyrics embed " + Quoted(dir.File("song.wma")) + " " + Quoted(lrc) +
-                           " --as sylt 2>&1",
-                       &err),
-            1);
+  EXPECT_EQ(
+      RunCommand(CliPath() + " lyrics embed " + Quoted(dir.File("song.wma")) + " " + Quoted(lrc) + " --as sylt 2>&1",
+                 &err),
+      1);
   EXPECT_NE(err.find("The file may not be supported."), std::string::npos) << err;
 }
 
@@ -90,10 +90,10 @@ TEST(SongVerbs, EmbedAsAnOrdinaryUserKeepsToTheSongsPermissions) {
       ASSERT_EQ(chown(song.c_str(), c.uid, c.gid), 0);
       ASSERT_EQ(chmod(song.c_str(), c.mode), 0);
       std::string err;
-      const int status = RunCommand("setpriv --reuid=65534 --regid=65534 --groups=100 env CADENZO_HOME=" + Quoted(home) +
-                                        " " + CliPath() + " lyrics embed " + Quoted(song) + " " + Quoted(lrc) +
-                                        " --as " + as + " 2>&1",
-                                    &err);
+      const int status =
+          RunCommand("setpriv --reuid=65534 --regid=65534 --groups=100 env CADENZO_HOME=" + Quoted(home) + " " +
+                         CliPath() + " lyrics embed " + Quoted(song) + " " + Quoted(lrc) + " --as " + as + " 2>&1",
+                     &err);
       struct stat st {};
       ASSERT_EQ(stat(song.c_str(), &st), 0);
       EXPECT_EQ(st.st_gid, c.gid) << what;

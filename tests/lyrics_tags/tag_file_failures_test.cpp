@@ -32,11 +32,13 @@ TEST(TagFiles, ReadersDoNotWaitOnAPipe) {
   };
   const Reader readers[] = {
       {"ID3v1", [&] { return CID3v1().Read(path); }},
-      {"Lyrics3v2", [&] {
+      {"Lyrics3v2",
+       [&] {
          std::string out;
          return CLyrics3v2::ReadLyrics(path, out) == kOk;
        }},
-      {"ID3v2", [&] {
+      {"ID3v2",
+       [&] {
          CID3v2 tag;
          const bool ok = tag.Open(path, false, false) == kOk;
          EXPECT_NE(LastErrorText().find(path + u" is a pipe"), std::u16string::npos) << U8(LastErrorText());

@@ -20,7 +20,8 @@ TEST(LyricsScan, NamesComeFromTheHeaderElseFromTheFileName) {
     std::u16string artist, title, album;
     int32_t seconds;
   } cases[] = {
-      {"x.lrc", "[ar:Blue Sky]\n[ti:Rain]\n[al:Weather]\n[00:01.00]a\n[01:02.50]b\n", u"Blue Sky", u"Rain", u"Weather", 62},
+      {"x.lrc", "[ar:Blue Sky]\n[ti:Rain]\n[al:Weather]\n[00:01.00]a\n[01:02.50]b\n", u"Blue Sky", u"Rain", u"Weather",
+       62},
       {"Artist - Song.lrc", "[ti:Other Title]\n[00:01.00]a\n", u"Artist", u"Other Title", u"", 1},
       {"sub/Blue Sky - Rain (live).txt", "plain words\n", u"Blue Sky", u"Rain (live)", u"", 0},
       {"Solo.srt", "1\n00:00:01,000 --> 00:00:02,000\n[ar:Not a header]\n", u"", u"Solo", u"", 0},

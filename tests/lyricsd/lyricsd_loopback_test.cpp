@@ -45,7 +45,7 @@ struct Collection {
 };
 
 LyricsTestServer StartDaemon(const Collection& c, std::vector<std::string> extra = {}) {
-  std::vector<std::string> words = {CADENZO_LYRICSD_PATH, "--root", c.root.path(), "--port", "0", "--db",
+  std::vector<std::string> words = {CADENZO_LYRICSD_PATH,       "--root", c.root.path(), "--port", "0", "--db",
                                     c.home.File("index.sqlite")};
   words.insert(words.end(), extra.begin(), extra.end());
   return LyricsTestServer(LyricsTestServer::Program{words});
@@ -53,9 +53,8 @@ LyricsTestServer StartDaemon(const Collection& c, std::vector<std::string> extra
 
 // withProgram: args begin with the environment and the program.
 int Cli(const Collection& c, const std::string& args, std::string* out, bool withProgram = false) {
-  return test::RunCommand("CADENZO_HOME='" + c.home.path() + "' " + (withProgram ? "" : test::CliPath() + " ") + args +
-                              " 2>&1",
-                          out);
+  return test::RunCommand(
+      "CADENZO_HOME='" + c.home.path() + "' " + (withProgram ? "" : test::CliPath() + " ") + args + " 2>&1", out);
 }
 
 // One exchange over a raw connection: the bytes sent, everything the server answers until it closes.
@@ -152,25 +151,33 @@ TEST(Lyricsd, PathEscapesAndBrokenRequestsAreRefusedAndTheServerStaysUp) {
   } cases[] = {
       {"GET /files/../../etc/passwd HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
       {"GET /files/%2e%2e/%2E%2E/etc/hosts HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
-      {"GET /files/pop/%2e%2e/%2e%2e/outside.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET /files/pop/%2e%2e/%2e%2e/outside.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 404 Not Found"},
       {"GET /files//etc/passwd HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
       {"GET /etc/passwd HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
       {"GET /files/secret.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
       {"GET /files/out/secret.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
       {"GET /files/index.sqlite HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
-      {"GET /files/pop/Blue%20Sky%20-%20Rain.lrc%00.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET /files/pop/Blue%20Sky%20-%20Rain.lrc%00.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 404 Not Found"},
       {"GET http://a/../x HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found"},
-      {"GET /files/x.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\nX-Big: " + std::string(20000, 'x') + "\r\n\r\n", ""},
-      {"GET /files/x.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\n" + [] {
-         std::string many;
-         for (int i = 0; i < 400; ++i) many += "X-H" + std::to_string(i) + ": " + std::string(60, 'v') + "\r\n";
-         return many;
-       }() + "\r\n",
+      {"GET /files/x.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\nX-Big: " + std::string(20000, 'x') + "\r\n\r\n",
+       ""},
+      {"GET /files/x.lrc HTTP/1.1\r\nHost: a\r\nConnection: close\r\n" +
+           [] {
+             std::string many;
+             for (int i = 0; i < 400; ++i) many += "X-H" + std::to_string(i) + ": " + std::string(60, 'v') + "\r\n";
+             return many;
+           }() +
+           "\r\n",
        "HTTP/1.1 431 Request Header Fields Too Large"},
-      {"POST /searchlyrics.htm HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, '<'),
+      {"POST /searchlyrics.htm HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 100000\r\n\r\n" +
+           std::string(100000, '<'),
        "HTTP/1.1 413 Payload Too Large"},
-      {"POST /searchlyrics.htm HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 9\r\n\r\nnot a xml", "HTTP/1.1 400 Bad Request"},
-      {"POST /searchlyrics.htm HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 4\r\n\r\n\x02\x01\x05\x01", "HTTP/1.1 403 Forbidden"},
+      {"POST /searchlyrics.htm HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 9\r\n\r\nnot a xml",
+       "HTTP/1.1 400 Bad Request"},
+      {"POST /searchlyrics.htm HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 4\r\n\r\n\x02\x01\x05\x01",
+       "HTTP/1.1 403 Forbidden"},
       {"BREW /pot HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"},
       {"\x16\x03\x01\x02\x01\xfc\x03\x03 garbage\r\n\r\n", "HTTP/1.1 400 Bad Request"},
   };

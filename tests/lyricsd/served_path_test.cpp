@@ -66,7 +66,8 @@ TEST(ServedPath, OpeningFollowsNoLinks) {
   EXPECT_EQ(bytes, "inside");
   EXPECT_FALSE(ReadRegularFile(fd, 3, bytes, st));  // over the limit
   close(fd);
-  for (const char* refused : {"out.lrc", "outdir/secret.lrc", "inner.lrc", "folder.lrc", "missing.lrc", "sub/none.lrc"}) {
+  for (const char* refused :
+       {"out.lrc", "outdir/secret.lrc", "inner.lrc", "folder.lrc", "missing.lrc", "sub/none.lrc"}) {
     SCOPED_TRACE(refused);
     EXPECT_EQ(OpenBelow(rootFd, refused), -1);
   }

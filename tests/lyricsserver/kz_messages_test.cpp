@@ -9,11 +9,19 @@ namespace {
 
 TEST(KzNames, ResultNamesReadWithoutCaseAndUnknownOnesAreOneCode) {
   const std::pair<std::u16string_view, Result> cases[] = {
-      {u"OK", 0},           {u"FAILED", 1},       {u"NOT_FOUND", 13},     {u"not_found", 13},
-      {u"REDIRECT", 1038},  {u"bad_userpwd", 1045}, {u"CMD_NOT_MATCH", 1053}, {u"BAD_FILE_CONTENT", 1059},
-      {u"NO_SUCH_RESULT", 1035}, {u"", 1035},
+      {u"OK", 0},
+      {u"FAILED", 1},
+      {u"NOT_FOUND", 13},
+      {u"not_found", 13},
+      {u"REDIRECT", 1038},
+      {u"bad_userpwd", 1045},
+      {u"CMD_NOT_MATCH", 1053},
+      {u"BAD_FILE_CONTENT", 1059},
+      {u"NO_SUCH_RESULT", 1035},
+      {u"", 1035},
   };
-  for (const auto& [name, code] : cases) EXPECT_EQ(KzResultFromName(name), code) << std::string(name.begin(), name.end());
+  for (const auto& [name, code] : cases)
+    EXPECT_EQ(KzResultFromName(name), code) << std::string(name.begin(), name.end());
   EXPECT_EQ(KzResultName(13), u"NOT_FOUND");
   EXPECT_EQ(KzResultName(1035), u"UNTRANSLATED");
   EXPECT_EQ(KzCommandFromName(u"Search"), kKzCmdSearch);
@@ -104,7 +112,8 @@ TEST(KzMessages, AnswersAreCheckedAttributeByAttribute) {
       {"no filetype", "<return orgcmd='search' result='OK'/>", kKzBadCmdParam, 1, 0},
       {"unknown filetype", "<return orgcmd='search' result='OK' filetype='mp3'/>", kKzBadCmdParam, 1, 0},
       {"every element child is an entry, even a bad one",
-       "<return result='OK' filetype='song' PageCount='4'><fileinfo filetype='song'/><x/><fileinfo filetype='mp3'/></return>",
+       "<return result='OK' filetype='song' PageCount='4'><fileinfo filetype='song'/><x/><fileinfo "
+       "filetype='mp3'/></return>",
        kOk, 4, 3},
   };
   for (const auto& c : cases) {

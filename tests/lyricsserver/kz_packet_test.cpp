@@ -25,8 +25,7 @@ TEST_F(PacketTest, WrappingAbcScramblesWithTheAverageAndSignsWithTheKey) {
   EXPECT_EQ(packet[1], 98);
   EXPECT_EQ(packet.substr(2, 4), std::string("\x04\0\0\0", 4));
   // MD5("abcCzLyrics04"), computed by Python's hashlib.
-  EXPECT_EQ(packet.substr(6, 16),
-            "\x90\x66\xe9\x7b\x64\x3c\xc7\x23\x8a\x28\xe7\x10\x96\x53\x2b\x3f");
+  EXPECT_EQ(packet.substr(6, 16), "\x90\x66\xe9\x7b\x64\x3c\xc7\x23\x8a\x28\xe7\x10\x96\x53\x2b\x3f");
   EXPECT_EQ(packet.substr(22), std::string("\x03\x00\x01", 3));
   ASSERT_EQ(wrapper.Unwrapp(packet), kOk);
   EXPECT_EQ(packet, "abc");

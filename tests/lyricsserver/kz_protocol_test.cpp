@@ -20,8 +20,9 @@ TEST_F(ProtocolTest, AClientRequestAndAServerAnswerMeetInTheMiddle) {
   CMemoryStream wire;
   ASSERT_TRUE(client.Send(wire, kKzHttpPost, "<search/>").Ok());
   const std::string& sent = wire.Written();
-  EXPECT_TRUE(sent.starts_with("POST /searchlyrics.htm HTTP/1.1\r\nHost: lyrics.example\r\nContent-Length: 31\r\n"
-                               "User-Agent: Cadenzo\r\n\r\n\x02"))
+  EXPECT_TRUE(
+      sent.starts_with("POST /searchlyrics.htm HTTP/1.1\r\nHost: lyrics.example\r\nContent-Length: 31\r\n"
+                       "User-Agent: Cadenzo\r\n\r\n\x02"))
       << sent;
 
   CKzProtocol server;
@@ -60,11 +61,8 @@ TEST_F(ProtocolTest, RawFramesKeepWhatFollowsForTheNextReceive) {
 
 TEST_F(ProtocolTest, BadRawFramesAreRefused) {
   const std::pair<std::string, Result> cases[] = {
-      {"XML     0", kBadMessage},
-      {"XML    -5abc", kBadMessage},
-      {"XML  12x45", kBadMessage},
-      {"XML     5abc", kIncompletePacket},
-      {"XM", kBadMessage},
+      {"XML     0", kBadMessage},          {"XML    -5abc", kBadMessage}, {"XML  12x45", kBadMessage},
+      {"XML     5abc", kIncompletePacket}, {"XM", kBadMessage},
   };
   for (const auto& [bytes, result] : cases) {
     CKzProtocol receiver;

@@ -19,9 +19,13 @@ TEST(SearchVerb, PrintsTheEntriesOfAPage) {
   const std::string at = " --server 127.0.0.1:" + std::to_string(server.Port());
   std::string out;
   ASSERT_EQ(Cli("search 'harbour lights' tide" + at, &out), 0) << out;
-  EXPECT_EQ(out, "page 1 of 2\n"
-                 "Evening Tide\tThe Harbour Lights\tCoastline\tlyrics\t" + server.Url("/files/evening-tide.lrc") + "\n"
-                 "Morning Tide\tThe Harbour Lights\tCoastline\tlyrics\t" + server.Url("/files/morning-tide.lrc") + "\n");
+  EXPECT_EQ(out,
+            "page 1 of 2\n"
+            "Evening Tide\tThe Harbour Lights\tCoastline\tlyrics\t" +
+                server.Url("/files/evening-tide.lrc") +
+                "\n"
+                "Morning Tide\tThe Harbour Lights\tCoastline\tlyrics\t" +
+                server.Url("/files/morning-tide.lrc") + "\n");
   ASSERT_EQ(Cli("search harbour night --json" + at, &out), 0) << out;
   EXPECT_NE(out.find("\"pageCount\": 1"), std::string::npos) << out;
   EXPECT_NE(out.find("{\"title\": \"Night Tide\", \"artist\": \"The Harbour Lights\""), std::string::npos) << out;

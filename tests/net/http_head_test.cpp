@@ -28,7 +28,8 @@ TEST(HttpResponseHead, ParsesOrRefusesWhateverTheSplit) {
       {"status too long", "HTTP/1.1 2000 OK\r\n\r\n", kHttpInvalidFormat, 0, 0, false},
       {"signed length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", kHttpInvalidFormat, 0, 0, false},
       {"plus length", "HTTP/1.1 200 OK\r\nContent-Length: +5\r\n\r\n", kHttpInvalidFormat, 0, 0, false},
-      {"length overflows", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", kHttpInvalidFormat, 0, 0, false},
+      {"length overflows", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", kHttpInvalidFormat, 0,
+       0, false},
       {"closed inside the head", "HTTP/1.1 200 OK\r\nContent-Le", kHttpIncompleteHead, 0, 0, false},
   };
   for (const auto& c : cases) {
@@ -90,8 +91,9 @@ TEST(HttpRequestHead, ClientGetIsWrittenInTableOrder) {
   request.SetHeader(kReqUserAgent, "Cadenzo");
   request.SetHeader(kReqConnection, "close");
   request.proxyCredentials = "dTpw";
-  EXPECT_EQ(request.FormatHead(),
-            "GET /a HTTP/1.1\r\nHost: h\r\nAccept: */*\r\nReferer: r\r\nUser-Agent: Cadenzo\r\nConnection: close\r\n\r\n")
+  EXPECT_EQ(
+      request.FormatHead(),
+      "GET /a HTTP/1.1\r\nHost: h\r\nAccept: */*\r\nReferer: r\r\nUser-Agent: Cadenzo\r\nConnection: close\r\n\r\n")
       << "credentials go only to a proxy";
   request.useProxy = true;
   EXPECT_EQ(request.FormatHead().substr(0, 26), "GET http://h/a HTTP/1.1\r\nH");

@@ -93,7 +93,8 @@ TEST(ConnectionTest, TheProxyPasswordNeverReachesTheLog) {
   RunConnectionTest(r, r, {u"Cadenzo test", "127.0.0.1", server.Port()});
   s.PutInt(kMainSection, u"ProxyType", 1);
   EXPECT_NE(r.log.find("Proxy is used, and the server is: 127.0.0.1:" + std::to_string(server.Port())),
-            std::string::npos) << r.log;
+            std::string::npos)
+      << r.log;
   EXPECT_NE(r.log.find("Proxy's password is : ********"), std::string::npos) << r.log;
   EXPECT_EQ(r.log.find("dXNlcjpzM2NyZXQ"), std::string::npos);
   EXPECT_EQ(r.log.find("s3cret"), std::string::npos);

@@ -30,9 +30,12 @@ TEST(DayNumber, CountsCalendarDays) {
     int y1, m1, d1, y2, m2, d2, difference;
   } const cases[] = {
       {2004, 2, 29, 2004, 3, 1, 1},
-      {2000, 12, 31, 2001, 1, 1, 1},  // the stored formula gives 0 here: it misses 2000's leap day
+      {2000, 12, 31, 2001, 1, 1, 1},  // the stored formula gives 0 here: it misses
+                                      // 2000's leap day
       {2003, 12, 31, 2004, 1, 1, 1},  // ... and 2 here: it counts 2004's leap day from January
-      {2000, 2, 28, 2000, 3, 1, 2},   {2100, 2, 28, 2100, 3, 1, 1}, {2000, 1, 1, 2026, 12, 14, 9844},
+      {2000, 2, 28, 2000, 3, 1, 2},
+      {2100, 2, 28, 2100, 3, 1, 1},
+      {2000, 1, 1, 2026, 12, 14, 9844},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DayNumber(c.y2, c.m2, c.d2) - DayNumber(c.y1, c.m1, c.d1), c.difference)
@@ -47,10 +50,14 @@ TEST(AutoSearchGate, TitlesThatAreNotSearched) {
     std::u16string title;
     bool searched;
   } const cases[] = {
-      {u"abc", false},          {u"abcd", true},         {u"\u4e2d\u6587", true},  // two wide characters count as four
-      {u"\u4e2d", false},       {u"Track", false},       {u"track 01", false},     {u"MUSIC", false},
-      {u"cd", false},           {u"Wav!", false},       {u"wave", true},          {u"song.com", false},
-      {u"Song.COM", true},      {u"www.songs.org x", false}, {u"http://x/y", false}, {u"Yesterday", true},
+      {u"abc", false},         {u"abcd", true},
+      {u"\u4e2d\u6587", true},  // two wide characters count as four
+      {u"\u4e2d", false},      {u"Track", false},
+      {u"track 01", false},    {u"MUSIC", false},
+      {u"cd", false},          {u"Wav!", false},
+      {u"wave", true},         {u"song.com", false},
+      {u"Song.COM", true},     {u"www.songs.org x", false},
+      {u"http://x/y", false},  {u"Yesterday", true},
   };
   for (const Case& c : cases) EXPECT_EQ(TitleAllowsAutoSearch(c.title), c.searched) << U8(c.title);
 }
@@ -60,10 +67,10 @@ TEST(TitleOrder, EqualTitlesAndAStrictWeakOrder) {
     std::u16string a, b;
     bool equal;
   } const cases[] = {
-      {u"Yesterday", u"YESTERDAY", true},      {u"Yesterday (Remastered)", u"yesterday", true},
-      {u"Let It Be!", u"let it be", true},     {u"Let It Be", u"Let It Bee", false},
-      {u"1999", u"1999 ", true},               {u"1999", u"2000", false},  // digits count when nothing else does
-      {u"Song 2", u"Song 3", true},            {u"\u4e2d\u6587", u"\u4e2d\u6587!", true},
+      {u"Yesterday", u"YESTERDAY", true},  {u"Yesterday (Remastered)", u"yesterday", true},
+      {u"Let It Be!", u"let it be", true}, {u"Let It Be", u"Let It Bee", false},
+      {u"1999", u"1999 ", true},           {u"1999", u"2000", false},  // digits count when nothing else does
+      {u"Song 2", u"Song 3", true},        {u"\u4e2d\u6587", u"\u4e2d\u6587!", true},
       {u"Caf\u00e9", u"CAF\u00c9", false},  // beyond ASCII compared exactly
   };
   for (const Case& c : cases) {

@@ -32,9 +32,13 @@ TEST(SearchCacheVerb, FreshAnswersComeFromTheCache) {
   }
   // The server is gone: the cache answers.
   ASSERT_EQ(Cli(home, "search 'Harbour Lights' TIDE" + at, &out), 0) << out;
-  EXPECT_EQ(out, "from cache, 0 days old\n"
-                 "Evening Tide\tThe Harbour Lights\t\tlyrics\thttp://127.0.0.1" + at.substr(19) + "/files/evening-tide.lrc\n"
-                 "Morning Tide\tThe Harbour Lights\t\tlyrics\thttp://127.0.0.1" + at.substr(19) + "/files/morning-tide.lrc\n");
+  EXPECT_EQ(out,
+            "from cache, 0 days old\n"
+            "Evening Tide\tThe Harbour Lights\t\tlyrics\thttp://127.0.0.1" +
+                at.substr(19) +
+                "/files/evening-tide.lrc\n"
+                "Morning Tide\tThe Harbour Lights\t\tlyrics\thttp://127.0.0.1" +
+                at.substr(19) + "/files/morning-tide.lrc\n");
   ASSERT_EQ(Cli(home, "search 'harbour lights' tide --json" + at, &out), 0) << out;
   EXPECT_NE(out.find("\"fromCache\": true, \"daysOld\": 0"), std::string::npos) << out;
   EXPECT_EQ(Cli(home, "search nobody nothing" + at, &out), 1);

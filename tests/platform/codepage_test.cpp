@@ -13,10 +13,10 @@ namespace {
 
 TEST(CodePage, LocaleChoosesTheSystemCodePage) {
   const std::pair<const char*, int> cases[] = {
-      {"zh_CN.UTF-8", 936}, {"zh_TW.UTF-8", 950}, {"zh_HK", 950}, {"ja_JP.UTF-8", 932}, {"ko_KR", 949},
-      {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251}, {"el_GR", 1253}, {"tr_TR", 1254}, {"he_IL", 1255},
-      {"ar_EG", 1256}, {"lt_LT", 1257}, {"vi_VN", 1258}, {"th_TH", 874}, {"pl_PL", 1250},
-      {"de_DE.UTF-8", 1252}, {"C", 1252}, {"C.UTF-8", 1252},
+      {"zh_CN.UTF-8", 936},  {"zh_TW.UTF-8", 950}, {"zh_HK", 950},    {"ja_JP.UTF-8", 932}, {"ko_KR", 949},
+      {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251},      {"el_GR", 1253},   {"tr_TR", 1254},      {"he_IL", 1255},
+      {"ar_EG", 1256},       {"lt_LT", 1257},      {"vi_VN", 1258},   {"th_TH", 874},       {"pl_PL", 1250},
+      {"de_DE.UTF-8", 1252}, {"C", 1252},          {"C.UTF-8", 1252},
   };
   for (const auto& [locale, cp] : cases) EXPECT_EQ(CodePageForLocale(locale), cp) << locale;
 }
@@ -45,11 +45,19 @@ TEST(CodePage, ForeignTextIsDecodedByMarkThenUtf8ThenSystemCodePage) {
     DecodedText::Form form;
     std::u16string text;
   } cases[] = {
-      {std::string("\xFF\xFE" "a\0\x2D\x4E", 6), DecodedText::Form::Utf16Bom, u"a\u4E2D"},
-      {"\xEF\xBB\xBF" "a", DecodedText::Form::Utf8Bom, u"a"},
+      {std::string("\xFF\xFE"
+                   "a\0\x2D\x4E",
+                   6),
+       DecodedText::Form::Utf16Bom, u"a\u4E2D"},
+      {"\xEF\xBB\xBF"
+       "a",
+       DecodedText::Form::Utf8Bom, u"a"},
       {"\xD0\x96", DecodedText::Form::Utf8, u"\u0416"},
       {"\xC6", DecodedText::Form::CodePage, u"\u0416"},
-      {std::string("\xFE\xFF\x00" "a", 4), DecodedText::Form::CodePage, std::u16string(u"\u044E\u044F\u0000a", 4)},  // big-endian has no mark here
+      {std::string("\xFE\xFF\x00"
+                   "a",
+                   4),
+       DecodedText::Form::CodePage, std::u16string(u"\u044E\u044F\u0000a", 4)},  // big-endian has no mark here
   };
   for (const auto& c : cases) {
     const DecodedText d = DecodeForeignText(c.bytes, Legacy::Detect);

@@ -24,7 +24,8 @@ TEST(RegistryStore, ValuesSurviveANewStoreOnTheSameFile) {
   }
   RegistryStore again(path);
   EXPECT_EQ(again.Get(u"hkey_local_machine\\software\\cadenzo\\PLAYER", u"volume"), RegistryValue(int32_t{-7}));
-  EXPECT_EQ(again.Get(kKey, u"Name"), RegistryValue(std::u16string(u"a \"quoted\" \\ path\r\nwith\ta break \u4E2D \u0001")));
+  EXPECT_EQ(again.Get(kKey, u"Name"),
+            RegistryValue(std::u16string(u"a \"quoted\" \\ path\r\nwith\ta break \u4E2D \u0001")));
   EXPECT_EQ(again.Get(kKey, u"Missing"), std::nullopt);
   struct stat st {};
   stat(dir.File("registry.reg").c_str(), &st);
@@ -82,8 +83,9 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
 
 TEST(RegistryStore, ADamagedFileReadsAsWhatCanBeRead) {
   test::TempDir dir;
-  test::WriteFileBytes(dir.File("registry.reg"),
-                       "garbage\n[HKEY_LOCAL_MACHINE\\Software\\Cadenzo\\Player]\n\"Volume\"=dword:zz\n\"Ok\"=\"1\"\n\"Cut\"=\"abc");
+  test::WriteFileBytes(
+      dir.File("registry.reg"),
+      "garbage\n[HKEY_LOCAL_MACHINE\\Software\\Cadenzo\\Player]\n\"Volume\"=dword:zz\n\"Ok\"=\"1\"\n\"Cut\"=\"abc");
   RegistryStore store(U16(dir.File("registry.reg")));
   EXPECT_EQ(store.Get(kKey, u"Ok"), RegistryValue(std::u16string(u"1")));
   EXPECT_EQ(store.Get(kKey, u"Cut"), std::nullopt);

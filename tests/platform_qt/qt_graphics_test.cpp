@@ -73,8 +73,8 @@ TEST_F(QtGraphicsTest, SkinImageDrawStretchAndTileByPixels) {
   g->DrawImage(bitmap.get(), 0, 0, 2, 1, 1, 0);
   EXPECT_EQ(Row(g->Image(), 0, 0, 3), (std::vector<QRgb>{kGreen, kBlue, kWhite}));
   g->StretchImage(bitmap.get(), 0, 1, 12, 1, 0, 0, 3, 1);
-  EXPECT_EQ(Row(g->Image(), 1, 0, 12), (std::vector<QRgb>{kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen,
-                                                          kBlue, kBlue, kBlue, kBlue}));
+  EXPECT_EQ(Row(g->Image(), 1, 0, 12),
+            (std::vector<QRgb>{kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen, kBlue, kBlue, kBlue, kBlue}));
 
   // Tiled through CSkinImage and the resource manager: two whole copies and one 1-pixel piece.
   QtBitmapDecoder decoder;
@@ -149,8 +149,9 @@ TEST_F(QtGraphicsTest, ScaledBackBufferDrawsAtDevicePixelsWithTheDoubleSizeVaria
 
   // A 2x2 logical picture whose 2x variant has a one-device-pixel checker: drawn unchanged.
   const auto plain = Fixture("c.bmp", 2, 2, {kRed, kRed, kRed, kRed});
-  const auto twice = Fixture("c@2x.bmp", 4, 4, {kRed, kBlue, kRed, kBlue, kBlue, kRed, kBlue, kRed,
-                                                kRed, kBlue, kRed, kBlue, kBlue, kRed, kBlue, kRed});
+  const auto twice =
+      Fixture("c@2x.bmp", 4, 4,
+              {kRed, kBlue, kRed, kBlue, kBlue, kRed, kBlue, kRed, kRed, kBlue, kRed, kBlue, kBlue, kRed, kBlue, kRed});
   auto bitmap = Bitmap(plain, twice, 2.0);
   EXPECT_EQ(bitmap->Width(), 2);  // logical size
   g->DrawImage(bitmap.get(), 4, 1, 2, 2, 0, 0);
@@ -174,8 +175,9 @@ TEST_F(QtGraphicsTest, PicturesWithAbsurdSizesOrDamageAreRefused) {
       put32(0);
   test::WriteFileBytes(dir.File("huge.bmp"), bmp);
   // A GIF whose screen and image claim 20000 x 20000 pixels.
-  static const char gif[] = "GIF89a\x20\x4e\x20\x4e\0\0\0"
-                            "\x2c\0\0\0\0\x20\x4e\x20\x4e\0\x02\x02\x44\x01\0\x3b";
+  static const char gif[] =
+      "GIF89a\x20\x4e\x20\x4e\0\0\0"
+      "\x2c\0\0\0\0\x20\x4e\x20\x4e\0\x02\x02\x44\x01\0\x3b";
   test::WriteFileBytes(dir.File("huge.gif"), std::string(gif, sizeof gif - 1));
   const auto good = Fixture("good.bmp", 16, 16, std::vector<QRgb>(256, kRed));
   const std::string bytes = test::ReadFileBytes(U8(good));

@@ -60,11 +60,10 @@ TEST(QtWindowSystem, SkinCursorKeepsItsHotSpotAndPixels) {
 }
 
 TEST(QtWindowSystem, VirtualKeyCodes) {
-  const std::pair<int, uint32_t> keys[] = {{Qt::Key_A, 'A'}, {Qt::Key_7, '7'}, {Qt::Key_Tab, kVkTab},
-                                           {Qt::Key_Backtab, kVkTab}, {Qt::Key_Left, kVkLeft},
-                                           {Qt::Key_F5, kVkF1 + 4}, {Qt::Key_Enter, kVkReturn},
-                                           {Qt::Key_Escape, kVkEscape}, {Qt::Key_Plus, kVkAdd},
-                                           {Qt::Key_Eacute, 0}};
+  const std::pair<int, uint32_t> keys[] = {
+      {Qt::Key_A, 'A'},        {Qt::Key_7, '7'},        {Qt::Key_Tab, kVkTab},      {Qt::Key_Backtab, kVkTab},
+      {Qt::Key_Left, kVkLeft}, {Qt::Key_F5, kVkF1 + 4}, {Qt::Key_Enter, kVkReturn}, {Qt::Key_Escape, kVkEscape},
+      {Qt::Key_Plus, kVkAdd},  {Qt::Key_Eacute, 0}};
   for (const auto& [qt, vk] : keys) EXPECT_EQ(VirtualKeyOf(qt), vk) << qt;
 }
 

@@ -133,8 +133,11 @@ TEST_F(QtWindowTest, RegionMasksTheWindowInStepWithItsDrawing) {
   window.SetMask(&region);
   // Outside the mask the desktop shows (Xvfb's is black); inside, the window's red to its edges.
   ASSERT_TRUE(WaitFor([] { return ScreenPixel(100 + 150, 100 + 150) != 0xFFFF0000; }));
-  struct Spot { int x, y; bool red; };
-  const Spot spots[] = {{2, 2, true}, {197, 97, true}, {97, 197, true}, {150, 50, true},
+  struct Spot {
+    int x, y;
+    bool red;
+  };
+  const Spot spots[] = {{2, 2, true},      {197, 97, true},   {97, 197, true},  {150, 50, true},
                         {103, 150, false}, {150, 103, false}, {197, 197, false}};
   for (const Spot& s : spots)
     EXPECT_EQ(ScreenPixel(100 + s.x, 100 + s.y) == 0xFFFF0000, s.red) << s.x << "," << s.y << " ratio " << Ratio();
@@ -167,8 +170,10 @@ TEST_F(QtWindowTest, SizingFromTheLeftEdgeResizes) {
   PointerTo(252, 375);
   Spin(50);
   Xdo("mouseup 1");
-  ASSERT_TRUE(WaitFor([&] { return window.GetWindowRect() == KzRect{250, 300, 500, 450}; }))
-      << window.GetWindowRect().left << "," << window.GetWindowRect().right;
+  ASSERT_TRUE(WaitFor([&] {
+    return window.GetWindowRect() == KzRect{250, 300, 500, 450};
+  })) << window.GetWindowRect().left
+      << "," << window.GetWindowRect().right;
   // The new size is drawn: its new left part is red on the screen.
   EXPECT_TRUE(WaitFor([] { return ScreenPixel(255, 310) == 0xFFFF0000; }));
 }
@@ -188,8 +193,10 @@ TEST_F(QtWindowTest, CaptureFollowsThePointerAcrossTheWindowsEdge) {
   Xdo("mousedown 1");
   ASSERT_TRUE(WaitFor([&] { return window.HasCapture(); }));
   PointerTo(600, 250);  // outside: client coordinates beyond the edge still arrive
-  ASSERT_TRUE(WaitFor([&] { return window.lastMove == KzPoint{300, -50}; }))
-      << window.lastMove.x << "," << window.lastMove.y;
+  ASSERT_TRUE(WaitFor([&] {
+    return window.lastMove == KzPoint{300, -50};
+  })) << window.lastMove.x
+      << "," << window.lastMove.y;
   Xdo("mouseup 1");
   ASSERT_TRUE(WaitFor([&] { return window.lastUp == KzPoint{300, -50}; }));
   EXPECT_FALSE(window.HasCapture());
@@ -197,8 +204,10 @@ TEST_F(QtWindowTest, CaptureFollowsThePointerAcrossTheWindowsEdge) {
   // Capture without a button held: moves outside still come to the window.
   window.SetCapture();
   PointerTo(150, 200);
-  EXPECT_TRUE(WaitFor([&] { return window.lastMove == KzPoint{-150, -100}; }))
-      << window.lastMove.x << "," << window.lastMove.y;
+  EXPECT_TRUE(WaitFor([&] {
+    return window.lastMove == KzPoint{-150, -100};
+  })) << window.lastMove.x
+      << "," << window.lastMove.y;
   window.ReleaseCapture();
   EXPECT_FALSE(window.HasCapture());
 }

@@ -45,8 +45,10 @@ TEST_F(BaseWndTest, TimerIdsAreTheProgramsAndSettingAgainReplaces) {
   ASSERT_TRUE(w.SetTimer(121, 60000));
   ASSERT_TRUE(w.SetTimer(121, 5));  // replaces the minute-long one
   ASSERT_TRUE(w.SetTimer(7, 5));
-  ASSERT_TRUE(RunUntil([&] { return std::count(w.timers.begin(), w.timers.end(), 121u) >= 2 &&
-                                    std::count(w.timers.begin(), w.timers.end(), 7u) >= 1; }));
+  ASSERT_TRUE(RunUntil([&] {
+    return std::count(w.timers.begin(), w.timers.end(), 121u) >= 2 &&
+           std::count(w.timers.begin(), w.timers.end(), 7u) >= 1;
+  }));
   w.KillTimer(121);
   w.KillTimer(7);
   w.timers.clear();
@@ -111,7 +113,8 @@ TEST_F(BaseWndTest, WaitingDialogReturnsWhenTheWorkIsDone) {
   Work slow;
   EXPECT_EQ(system.RunWaitingDialog(nullptr, u"Searching Lyrics", u"wait", &slow), 42);
   EXPECT_TRUE(slow.ran);
-  struct Instant : CWorkObjBase {} instant;  // a Run that returns at once still ends the wait
+  struct Instant : CWorkObjBase {
+  } instant;  // a Run that returns at once still ends the wait
   EXPECT_EQ(system.RunWaitingDialog(nullptr, u"t", u"m", &instant), 0);
 }
 

@@ -26,7 +26,8 @@ std::string Cursor(int w, int h, int bits, int hotX, int hotY, Pixel pixel, Mask
     std::string row(stride, '\0');
     for (int x = 0; x < w; ++x) {
       const uint32_t v = pixel(x, y);
-      if (bits >= 24) for (int b = 0; b < bits / 8; ++b) row[x * bits / 8 + b] = char(v >> (8 * b));
+      if (bits >= 24)
+        for (int b = 0; b < bits / 8; ++b) row[x * bits / 8 + b] = char(v >> (8 * b));
       else row[size_t(x) * bits / 8] |= char(v << (8 - bits - (size_t(x) * bits) % 8));
     }
     dib += row;
@@ -68,14 +69,16 @@ TEST(CursorFile, DepthsDecodeToTheSameColours) {
   ASSERT_TRUE(ParseCursorFile(Cursor(5, 3, 24, 0, 0, colour, none), u"a.cur", c24));
   // 32 bits with alpha: the mask is not used.
   ASSERT_TRUE(ParseCursorFile(
-      Cursor(5, 3, 32, 0, 0, [&](int x, int y) { return colour(x, y) | 0xFF000000u; }, [](int, int) { return true; }),
+      Cursor(
+          5, 3, 32, 0, 0, [&](int x, int y) { return colour(x, y) | 0xFF000000u; }, [](int, int) { return true; }),
       u"a.cur", c32));
   EXPECT_EQ(c24.argb, c32.argb);
   EXPECT_EQ(c24.argb[2 * 5 + 4], 0xFFA06411u);
   CursorImage c4;
   std::vector<uint32_t> palette(16);
   for (uint32_t i = 0; i < 16; ++i) palette[i] = i * 0x101010;
-  ASSERT_TRUE(ParseCursorFile(Cursor(3, 2, 4, 1, 1, [](int x, int y) { return uint32_t(x + 3 * y); }, none, palette),
+  ASSERT_TRUE(ParseCursorFile(Cursor(
+                                  3, 2, 4, 1, 1, [](int x, int y) { return uint32_t(x + 3 * y); }, none, palette),
                               u"a.cur", c4));
   EXPECT_EQ(c4.argb[4], 0xFF404040u);
 }
@@ -84,7 +87,10 @@ TEST(CursorFile, Refusals) {
   const auto zero = [](int, int) { return 0u; };
   const auto none = [](int, int) { return false; };
   const std::string good = Cursor(4, 4, 24, 0, 0, zero, none);
-  struct Case { const char* what; std::string bytes; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
   std::string hotOutside = Cursor(4, 4, 24, 4, 0, zero, none);
   std::string countTooHigh = good;
   countTooHigh[4] = 9;

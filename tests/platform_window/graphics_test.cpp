@@ -17,7 +17,10 @@ std::string Runs(std::u16string_view text) {
 }
 
 TEST(TextRuns, CutWhereTheScriptChangesWithSpacesInTheirRun) {
-  struct Case { const char16_t* text; const char* runs; };
+  struct Case {
+    const char16_t* text;
+    const char* runs;
+  };
   const Case cases[] = {
       {u"Hello world", "[Hello world:1]"},
       {u"Hi 你好 there", "[Hi :1][你好 :134][there:1]"},
@@ -33,13 +36,16 @@ TEST(TextRuns, CutWhereTheScriptChangesWithSpacesInTheirRun) {
 
 TEST(EndEllipsis, LongestPrefixThatFitsWithTheDots) {
   RecordingGraphics g("g", 10);  // 10 px a character, "..." is 30
-  struct Case { const char16_t* text; int32_t width; const char* drawn; };
+  struct Case {
+    const char16_t* text;
+    int32_t width;
+    const char* drawn;
+  };
   const Case cases[] = {
-      {u"abcdef", 60, "abcdef"},     // fits
-      {u"abcdefg", 60, "abc..."},    // 3 + 3 characters
-      {u"abcdefg", 41, "a..."},
-      {u"abcdefg", 39, ""},          // not even one character and the dots
-      {u"漢字漢字", 65, "漢..."},      // CJK characters are twice as wide
+      {u"abcdef", 60, "abcdef"},                         // fits
+      {u"abcdefg", 60, "abc..."},                        // 3 + 3 characters
+      {u"abcdefg", 41, "a..."},   {u"abcdefg", 39, ""},  // not even one character and the dots
+      {u"漢字漢字", 65, "漢..."},                        // CJK characters are twice as wide
   };
   for (const Case& c : cases) {
     g.Clear();

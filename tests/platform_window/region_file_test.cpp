@@ -16,13 +16,17 @@ std::string LogText() { return test::ReadFileBytes(U8(CLog::Instance().FilePath(
 
 TEST(RegionFile, TextFormTakesTheFirstEntryAsBoundAndSkipsOtherLines) {
   RegionData r;
-  ASSERT_TRUE(ParseTextRegion("txtregion v1\r\n0,0,100,50\r\n# comment\r\n10, 5,20,5\r\n\r\n-3,0,3,1\nfoo\n", u"x.trg", r));
+  ASSERT_TRUE(
+      ParseTextRegion("txtregion v1\r\n0,0,100,50\r\n# comment\r\n10, 5,20,5\r\n\r\n-3,0,3,1\nfoo\n", u"x.trg", r));
   EXPECT_EQ(r.bound, (KzRect{0, 0, 100, 50}));
   EXPECT_EQ(r.rects, (std::vector<KzRect>{{10, 5, 30, 10}, {-3, 0, 0, 1}}));
 }
 
 TEST(RegionFile, TextFormRefusals) {
-  struct Case { const char* bytes; const char* logged; };
+  struct Case {
+    const char* bytes;
+    const char* logged;
+  };
   const Case cases[] = {
       {"", "Can't read file tag"},
       {"txtregio\n0,0,1,1\n0,0,1,1\n", "file tag not equal"},
@@ -68,7 +72,10 @@ TEST(RegionFile, BinaryFormReadsHeaderAndRectangles) {
 }
 
 TEST(RegionFile, BinaryFormRefusesWhatDisagreesWithItself) {
-  struct Case { const char* what; std::string bytes; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
   std::string huge = Binary(32, 1, 6400, 6400 * 16, 6400);
   std::string inverted = Binary(32, 1, 1, 16, 1);
   std::memcpy(&inverted[2 + 32 + 8], "\xff\xff\xff\xff", 4);  // right = -1 < left

@@ -41,7 +41,8 @@ TEST(PlaylistFiles, FixturesLoadTheirEntriesMappedToThisSystem) {
   const std::string dir = DataPath("playlist") + "/";
   const std::string longName = "deep/" + std::string(600, 'L') + ".mp3";
   const FixtureCase cases[] = {
-      {"windows.m3u", true,
+      {"windows.m3u",
+       true,
        {"@Music/a.mp3", "/abs/b.mp3", "@" + longName, "http://radio.example/stream", "/srv/x y.mp3"}},
       {"plain.m3u", true, {"@a.mp3", "@sub/b.ogg", "/abs/c.flac", "@Café.mp3"}},
       {"list.pls", true, {"@one.mp3", "@sub/two.ogg"}},
@@ -117,7 +118,7 @@ TEST(PlaylistFiles, WrittenM3uHasSecondsAndReadsBack) {
   ASSERT_TRUE(WritePlaylistFile(*list, U16(path)));
   const std::string text = test::ReadFileBytes(path);
   EXPECT_EQ(text, "#EXTM3U\n#EXTINF:188,Art - Tune\n" + dir.File("a.mp3") + "\n#EXTINF:-1,Ünï b\n" +
-                        dir.File("sub/Ünï b.ogg") + "\n");
+                      dir.File("sub/Ünï b.ogg") + "\n");
   Ref<engine::IPlaylist> back = eng->NewPlaylist();
   ASSERT_TRUE(ReadPlaylistFile(*eng, *back, U16(path)));
   EXPECT_EQ(Paths(*back), Paths(*list));
@@ -139,9 +140,8 @@ TEST(PlaylistFiles, WrittenM3uIsReadByFfmpeg) {
   }
   ASSERT_TRUE(WritePlaylistFile(*list, U16(dir.File("list.m3u"))));
   std::string log;
-  test::RunCommand("ffmpeg -nostdin -v debug -f hls -allowed_extensions ALL -i '" + dir.File("list.m3u") +
-                       "' -f null - 2>&1",
-                   &log);
+  test::RunCommand(
+      "ffmpeg -nostdin -v debug -f hls -allowed_extensions ALL -i '" + dir.File("list.m3u") + "' -f null - 2>&1", &log);
   std::vector<std::string> asked;
   const std::string mark = "HLS request for url '";
   for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {

@@ -41,9 +41,13 @@ TEST(Log, LineFormatAndStartLine) {
   log.Log(2, "src/engine/decoder.cpp", 107, u"Open %s failed: %d", u"a.mp3", 3);
   const auto lines = Lines(ReadFileBytes(dir.File("my.log")));
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\|T\d+-\d+ \d+:\d+:\d+\|F\./src/runtime/log\.cpp\|L\d+\|E5\|MStarted Log : .*my\.log At \d+-\d+-\d+ \d+:\d+:\d+\. LOG STARTED:\))")))
+  EXPECT_TRUE(std::regex_match(
+      lines[0],
+      std::regex(
+          R"(\|T\d+-\d+ \d+:\d+:\d+\|F\./src/runtime/log\.cpp\|L\d+\|E5\|MStarted Log : .*my\.log At \d+-\d+-\d+ \d+:\d+:\d+\. LOG STARTED:\))")))
       << lines[0];
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\|T\d+-\d+ \d+:\d+:\d+\|F\./src/engine/decoder\.cpp\|L107\|E2\|MOpen a\.mp3 failed: 3)")))
+  EXPECT_TRUE(std::regex_match(
+      lines[1], std::regex(R"(\|T\d+-\d+ \d+:\d+:\d+\|F\./src/engine/decoder\.cpp\|L107\|E2\|MOpen a\.mp3 failed: 3)")))
       << lines[1];
 }
 
@@ -134,7 +138,8 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
   for (auto& th : threads) th.join();
   const auto lines = Lines(ReadFileBytes(dir.File("log.txt")));
   ASSERT_EQ(lines.size(), 1u + 8 * 40);
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(std::regex_search(lines[i], std::regex(R"(\|Mthread \d line \d+$)"))) << lines[i];
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_search(lines[i], std::regex(R"(\|Mthread \d line \d+$)"))) << lines[i];
 }
 
 }  // namespace

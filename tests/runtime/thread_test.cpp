@@ -25,7 +25,12 @@ TEST(CThread, RunsItsProcedureAndKeepsTheExitCode) {
   CThread t;
   static int seen = 0;
   static int five = 5;
-  ASSERT_TRUE(t.Start([](void* arg) { seen = *static_cast<int*>(arg); return 7; }, &five));
+  ASSERT_TRUE(t.Start(
+      [](void* arg) {
+        seen = *static_cast<int*>(arg);
+        return 7;
+      },
+      &five));
   t.Join();
   EXPECT_EQ(seen, 5);
   EXPECT_EQ(t.ExitCode(), 7);

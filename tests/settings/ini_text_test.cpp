@@ -43,13 +43,10 @@ TEST(IniRead, FindsTheValueOfTheFirstMatchingSection) {
     const char16_t* key;
     std::optional<std::u16string> value;
   } cases[] = {
-      {u"main", u"volume", u"70 "},
-      {u"Main", u"Empty", u""},
-      {u"Other", u"key", u"x"},
-      {u"Main", u"Key", std::nullopt},    // stops at the next section
-      {u"Main", u"Later", std::nullopt},  // only the first section of that name
-      {u"None", u"Volume", std::nullopt},
-      {u"Main", u"Vol", std::nullopt},
+      {u"main", u"volume", u"70 "},       {u"Main", u"Empty", u""},
+      {u"Other", u"key", u"x"},           {u"Main", u"Key", std::nullopt},  // stops at the next section
+      {u"Main", u"Later", std::nullopt},                                    // only the first section of that name
+      {u"None", u"Volume", std::nullopt}, {u"Main", u"Vol", std::nullopt},
   };
   const ini::Index index = ini::BuildIndex(text);
   for (const auto& c : cases) {
@@ -64,7 +61,9 @@ TEST(IniRead, FindsTheValueOfTheFirstMatchingSection) {
 TEST(IniReadAll, ListsEveryEntryInFileOrder) {
   std::vector<std::u16string> seen;
   ini::ReadAll(u"top=ignored\r\n[A ]\r\nk=1\r\nk=2\r\nno equals\r\n[B\r\nx=lost\r\n[C]\r\n y = z\r\n",
-               [&](auto s, auto k, auto v) { seen.push_back(std::u16string(s) + u"|" + std::u16string(k) + u"|" + std::u16string(v)); });
+               [&](auto s, auto k, auto v) {
+                 seen.push_back(std::u16string(s) + u"|" + std::u16string(k) + u"|" + std::u16string(v));
+               });
   const std::vector<std::u16string> want = {u"A|k|1", u"A|k|2", u"C|y | z"};
   EXPECT_EQ(seen, want);
 }

@@ -26,14 +26,17 @@ std::optional<int32_t> Eval(std::u16string_view text, int32_t w = 240, int32_t h
 
 // The Part's expressions with w = 240 and h = 320; nullopt = the evaluation fails.
 TEST(Formula, ThePartsTable) {
-  struct Case { const char16_t* text; std::optional<int32_t> value; };
+  struct Case {
+    const char16_t* text;
+    std::optional<int32_t> value;
+  };
   const Case cases[] = {
       {u"w-10", 230},
       {u"(w-100)/2", 70},
-      {u"h/3*2", 212},       // left to right for equal priority
+      {u"h/3*2", 212},  // left to right for equal priority
       {u"w-(h-300)", 220},
       {u"7/2", 3},
-      {u"(0-7)/2", -3},      // truncation toward zero
+      {u"(0-7)/2", -3},  // truncation toward zero
       {u"w/0", std::nullopt},
       {u"-5", std::nullopt},  // no unary minus
       {u"0-5", -5},
@@ -56,11 +59,11 @@ TEST(Formula, ThePartsTable) {
       {u"(2+3)*4", 20},
       {u"w*h", 76800},
       {u"w-h", -80},
-      {u"h-w-10", 70},        // left to right
+      {u"h-w-10", 70},  // left to right
       {u"100/7/2", 7},
       {u"((w))", 240},
       {u"(((w-40)/2)+1)", 101},
-      {u"w)", 240},            // an unmatched ")" ends the expression with the value so far
+      {u"w)", 240},  // an unmatched ")" ends the expression with the value so far
       {u"w-10)*1000", 230},
       {u"w)h", 240},
       {u"()", std::nullopt},
@@ -72,8 +75,8 @@ TEST(Formula, ThePartsTable) {
       {u"w--5", std::nullopt},
       {u"w(h)", std::nullopt},  // two operands
       {u"(w)h", std::nullopt},
-      {u"wh", std::nullopt},     // two letters are two variables
-      {u"W", std::nullopt},      // letters are exact
+      {u"wh", std::nullopt},  // two letters are two variables
+      {u"W", std::nullopt},   // letters are exact
       {u"w/(h-h)", std::nullopt},
       {u"0/0", std::nullopt},
       {u"0/5", 0},
@@ -86,35 +89,38 @@ TEST(Formula, ThePartsTable) {
 }
 
 TEST(Formula, FoldingTheConstantTail) {
-  struct Case { const char16_t* text; const char16_t* stored; };
+  struct Case {
+    const char16_t* text;
+    const char16_t* stored;
+  };
   const Case cases[] = {
       {u"w-100+20", u"w-80"},
       {u"w - 10", u"w-10"},
       {u"w+5-5", u"w"},
       {u"w   ", u"w"},
       {u"100", u"100"},
-      {u"5+", u"5+"},          // a sign with no number after it: unchanged
+      {u"5+", u"5+"},  // a sign with no number after it: unchanged
       {u"10 + 20", u"30"},
       {u"(w-100)/2", u"(w-100)/2"},
       {u"w*2", u"w*2"},
       {u"w*2+3-1", u"w*2+2"},  // the number after "*" belongs to it
       {u"w/2-100+20", u"w/2-80"},
       {u"w/ 2 - 1", u"w/ 2-1"},  // blanks before the tail stay
-      {u"w*-2", u"w*-2"},      // no digit after "*": unchanged
-      {u"w+1 2", u"w+1 2"},    // two numbers in a row: unchanged, and it fails
+      {u"w*-2", u"w*-2"},        // no digit after "*": unchanged
+      {u"w+1 2", u"w+1 2"},      // two numbers in a row: unchanged, and it fails
       {u"w 5", u"w 5"},
-      {u"w ", u"w "},          // a tail of one character is left
+      {u"w ", u"w "},  // a tail of one character is left
       {u"7", u"7"},
-      {u"0-5", u"0-5"},        // "-5" would have no value
+      {u"0-5", u"0-5"},  // "-5" would have no value
       {u"5-5", u"0"},
-      {u"+5", u"+5"},          // no number first: unchanged, and it fails
+      {u"+5", u"+5"},  // no number first: unchanged, and it fails
       {u"-5", u"-5"},
       {u"(w-10)-5+5", u"(w-10)"},
       {u"(5+3", u"(5+3"},
       {u"h-w-5+5", u"h-w"},
       {u"w+99999999999", u"w+2147483647"},  // saturated, as the evaluation reads it
       {u"w-99999999999", u"w-2147483647"},
-      {u"2147483647+1", u"2147483647+1"},   // the sum -2147483648 is not readable back
+      {u"2147483647+1", u"2147483647+1"},  // the sum -2147483648 is not readable back
       {u"w-2147483647-1", u"w-2147483647-1"},
       {u"w-80", u"w-80"},
       {u"", u""},

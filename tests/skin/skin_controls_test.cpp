@@ -44,14 +44,14 @@ TEST_F(SkinWindowTest, ImagesCaptionAndScaleImagesCutTheirPieces) {
   ASSERT_EQ(Load("good"), kOk);
   const auto& controls = window.Controls();
   // The caption (bar.bmp 40x10, cuts 5, 15, 25, 35) over 400: t = 200 + 15 - 20 - 5 = 190.
-  EXPECT_EQ(Drawn(*controls[1]), (Calls{"DrawImage bar.bmp 0,0 5x10 from 0,0", "StretchImage bar.bmp 5,0 190x10 from 5,0 10x10",
-                                        "DrawImage bar.bmp 195,0 10x10 from 15,0",
-                                        "StretchImage bar.bmp 205,0 190x10 from 25,0 10x10",
-                                        "DrawImage bar.bmp 395,0 5x10 from 35,0"}));
+  EXPECT_EQ(Drawn(*controls[1]),
+            (Calls{"DrawImage bar.bmp 0,0 5x10 from 0,0", "StretchImage bar.bmp 5,0 190x10 from 5,0 10x10",
+                   "DrawImage bar.bmp 195,0 10x10 from 15,0", "StretchImage bar.bmp 205,0 190x10 from 25,0 10x10",
+                   "DrawImage bar.bmp 395,0 5x10 from 35,0"}));
   // The horizontal scale image: columns 0..9 and 30..39 unscaled, 10..29 stretched between.
-  EXPECT_EQ(Drawn(*controls[8]), (Calls{"DrawImage bar.bmp 0,340 10x10 from 0,0",
-                                        "StretchImage bar.bmp 10,340 380x10 from 10,0 20x10",
-                                        "DrawImage bar.bmp 390,340 10x10 from 30,0"}));
+  EXPECT_EQ(Drawn(*controls[8]),
+            (Calls{"DrawImage bar.bmp 0,340 10x10 from 0,0", "StretchImage bar.bmp 10,340 380x10 from 10,0 20x10",
+                   "DrawImage bar.bmp 390,340 10x10 from 30,0"}));
   // "TILE" in capitals tiles: 16x16 over 400x350 is 25 x 22 copies, the last row cut.
   const Calls tiled = Drawn(*controls[0]);
   EXPECT_EQ(tiled.size(), 25u * 22u);
@@ -173,7 +173,7 @@ TEST_F(SkinWindowTest, SliderPiecesAreCutWhenTheImageIsNamedAndNeverReachPastThe
   // The skin names "image" before the sizes: the pieces are cut with the default sizes (end 17,
   // filled 56, thumb 41, empty 56) while the geometry uses the sizes given after (end 5, thumb 11).
   auto& seek = *static_cast<CSkinSeekCtrl*>(Control(45));  // 10,320 380x11
-  seek.SetScrollInfo(0, 100, 0, 100, 1);                    // the thumb at the right edge
+  seek.SetScrollInfo(0, 100, 0, 100, 1);                   // the thumb at the right edge
   const Calls calls = Drawn(seek);
   EXPECT_EQ(calls.front(), "DrawImage seek.bmp 10,320 17x11 from 0,0");
   EXPECT_EQ(calls.back(), "DrawImage seek.bmp 379,320 41x11 from 73,0");  // the thumb; no end piece after it
@@ -187,8 +187,8 @@ TEST_F(SkinWindowTest, TextsDrawWithTheirFontAndColour) {
   ASSERT_EQ(Load("good"), kOk);
   auto& title = *static_cast<CSkinStaticText*>(Control(57));  // 70,12 145x16, margin 2
   title.SetText(u"A title far too long for the text field");
-  EXPECT_EQ(Drawn(title), (Calls{"SetFontCollection", "SetTextColor #0000ff",
-                                 "DrawTextFlags 72,12-215,28 0x24 A title far to..."}));
+  EXPECT_EQ(Drawn(title),
+            (Calls{"SetFontCollection", "SetTextColor #0000ff", "DrawTextFlags 72,12-215,28 0x24 A title far to..."}));
   ASSERT_NE(title.Font(), nullptr);
   EXPECT_EQ(title.Font()->weight, 700);
   EXPECT_EQ(U8(title.Font()->faceName), "DejaVu Sans");

@@ -13,8 +13,8 @@ namespace {
 
 TEST(SkinFolders, ListsSkinsOfEachRootAndTheFirstRootWins) {
   TempDir user, shipped;
-  for (const auto& [root, skin] : {std::pair{&user, "Night"}, {&user, "base"}, {&shipped, "base"},
-                                   {&shipped, "Aqua"}, {&shipped, "empty"}}) {
+  for (const auto& [root, skin] :
+       {std::pair{&user, "Night"}, {&user, "base"}, {&shipped, "base"}, {&shipped, "Aqua"}, {&shipped, "empty"}}) {
     std::filesystem::create_directories(root->File(skin));
     if (std::string(skin) != "empty") WriteFileBytes(root->File(std::string(skin) + "/cadenzo.xml"), "<skin/>");
   }
@@ -49,7 +49,8 @@ TEST_F(SkinWindowTest, ABitmapTheSkinLacksIsTakenFromTheDefaultSkin) {
   EXPECT_EQ(Drawn(*window.Controls()[0]), std::vector<std::string>{"DrawImage bg.bmp 0,0 16x16 from 0,0"});
   EXPECT_TRUE(Drawn(*window.Controls()[1]).empty());
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(U8(problems[0].what), "bitmap \"bg.bmp\" is not in the skin: " + DataPath("skins/good/bg.bmp") + " is used");
+  EXPECT_EQ(U8(problems[0].what),
+            "bitmap \"bg.bmp\" is not in the skin: " + DataPath("skins/good/bg.bmp") + " is used");
   EXPECT_EQ(U8(problems[1].what), "missing or unreadable bitmap \"nowhere.bmp\" (Image)");
 }
 

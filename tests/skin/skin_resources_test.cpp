@@ -36,7 +36,9 @@ class SkinResources : public ::testing::Test {
     resources.SetFolder(1, U16(dir.path() + "/second"));
     resources.SetFolder(2, U16(dir.path() + "/skins"));
   }
-  void Put(const std::string& relative, const std::string& content) { test::WriteFileBytes(dir.File(relative), content); }
+  void Put(const std::string& relative, const std::string& content) {
+    test::WriteFileBytes(dir.File(relative), content);
+  }
   test::TempDir dir;
   FakeDecoder decoder;
   CSkinResMgr resources;
@@ -118,21 +120,25 @@ TEST_F(SkinResources, TilingDrawsWholeCopiesThenTheRest) {
   ASSERT_TRUE(img.Load(resources, u"t.bmp"));
   RecordingGraphics g;
   img.TileX(g, 0, 0, 25);
-  EXPECT_EQ(g.Calls(), (std::vector<std::string>{"DrawImage t.bmp 0,0 10x4 from 0,0", "DrawImage t.bmp 10,0 10x4 from 0,0",
-                                                 "DrawImage t.bmp 20,0 5x4 from 0,0"}));
+  EXPECT_EQ(g.Calls(),
+            (std::vector<std::string>{"DrawImage t.bmp 0,0 10x4 from 0,0", "DrawImage t.bmp 10,0 10x4 from 0,0",
+                                      "DrawImage t.bmp 20,0 5x4 from 0,0"}));
   g.Clear();
   img.SetSource(2, 1);
   img.SetSize(6, 3);
   img.Tile(g, 5, 5, 8, 5);
-  EXPECT_EQ(g.Calls(), (std::vector<std::string>{"DrawImage t.bmp 5,5 6x3 from 2,1", "DrawImage t.bmp 11,5 2x3 from 2,1",
-                                                 "DrawImage t.bmp 5,8 6x2 from 2,1", "DrawImage t.bmp 11,8 2x2 from 2,1"}));
+  EXPECT_EQ(g.Calls(),
+            (std::vector<std::string>{"DrawImage t.bmp 5,5 6x3 from 2,1", "DrawImage t.bmp 11,5 2x3 from 2,1",
+                                      "DrawImage t.bmp 5,8 6x2 from 2,1", "DrawImage t.bmp 11,8 2x2 from 2,1"}));
   g.Clear();
   img.TileY(g, 0, 0, 4);
-  EXPECT_EQ(g.Calls(), (std::vector<std::string>{"DrawImage t.bmp 0,0 6x3 from 2,1", "DrawImage t.bmp 0,3 6x1 from 2,1"}));
+  EXPECT_EQ(g.Calls(),
+            (std::vector<std::string>{"DrawImage t.bmp 0,0 6x3 from 2,1", "DrawImage t.bmp 0,3 6x1 from 2,1"}));
   g.Clear();
   // Aligned to the origin (1, 0): the first column starts 4 pixels into the 6-wide pattern.
   img.TileAligned(g, 1, 0, 5, 0, 4, 3);
-  EXPECT_EQ(g.Calls(), (std::vector<std::string>{"DrawImage t.bmp 5,0 2x3 from 6,1", "DrawImage t.bmp 7,0 2x3 from 2,1"}));
+  EXPECT_EQ(g.Calls(),
+            (std::vector<std::string>{"DrawImage t.bmp 5,0 2x3 from 6,1", "DrawImage t.bmp 7,0 2x3 from 2,1"}));
   g.Clear();
   img.TileAligned(g, 10, 10, 5, 5, 2, 2);  // origin after the rectangle: the modulus stays positive
   EXPECT_EQ(g.Calls(), (std::vector<std::string>{"DrawImage t.bmp 5,5 2x2 from 3,2"}));

@@ -10,7 +10,9 @@ namespace cz {
 namespace {
 
 TEST(SkinRgn, BandRuleForEachSideOfTheBand) {
-  struct Case { int32_t v, expected; };
+  struct Case {
+    int32_t v, expected;
+  };
   // X1 = 50, X2 = 150, WidthOrg = 200, new width 300.
   const Case cases[] = {{40, 40}, {50, 50}, {51, 101}, {100, 150}, {150, 200}, {151, 251}, {180, 280}, {200, 300}};
   for (const Case& c : cases) EXPECT_EQ(CSkinRgn::StretchCoordinate(c.v, 50, 150, 300, 200), c.expected) << c.v;

@@ -89,7 +89,7 @@ TEST_F(SkinWindowTest, BrokenSkinsLoadWhatTheyCanAndHideFailingFormulas) {
   ASSERT_EQ(Load("broken"), kOk);
   ASSERT_EQ(window.Controls().size(), 3u);  // the unknown <Sparkle> is skipped
   const CUIObject& quit = *window.Controls()[1];
-  EXPECT_FALSE(quit.IsShown());             // its left is w/0
+  EXPECT_FALSE(quit.IsShown());  // its left is w/0
   EXPECT_EQ(quit.Rect(), KzRect(0, 0, 50, 30));
   EXPECT_EQ(window.Controls()[2]->Id(), 0u);  // ID_NO_SUCH
   // A bitmap the skin lacks draws nothing, unless the default skin has one of that name.
@@ -175,12 +175,12 @@ TEST_F(SkinWindowTest, TabMovesTheFocusAmongFocusableControlsAndKeysGoToTheFocus
   EXPECT_EQ(window.FocusIndex(), 1);
   window.OnKeyDown(kVkTab, 0);
   window.OnKeyDown('X', 0);
-  window.OnKeyDown(kVkTab, 0);  // wraps
+  window.OnKeyDown(kVkTab, 0);    // wraps
   window.OnKeyDown(kVkShift, 0);  // other keys, shift too, go to the focused control
-  window.OnKeyDown(kVkTab, 0);  // backwards
+  window.OnKeyDown(kVkTab, 0);    // backwards
   window.OnKeyUp(kVkShift, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"set a", "kill a", "set b", "key b 88", "kill b", "set a",
-                                           "key a 16", "kill a", "set b"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"set a", "kill a", "set b", "key b 88", "kill b", "set a", "key a 16",
+                                           "kill a", "set b"}));
   // With one focusable control tab keeps the focus without a kill/set pair.
   window.ClearSkin();
   log.clear();

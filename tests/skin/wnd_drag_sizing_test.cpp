@@ -11,16 +11,19 @@ namespace {
 TEST(SnapOffset, FirstEdgeWithinTenPixelsPerAxis) {
   const KzRect work{0, 0, 1000, 700};
   const KzRect other{500, 100, 700, 300};
-  struct Case { KzRect moving; KzPoint offset; };
+  struct Case {
+    KzRect moving;
+    KzPoint offset;
+  };
   const Case cases[] = {
-      {{208, 150, 492, 250}, {8, 0}},     // right edge 8 px before the other's left
-      {{205, 150, 489, 250}, {0, 0}},     // 11 px: no snap
-      {{706, 150, 806, 250}, {-6, 0}},    // left edge just right of the other's right
-      {{560, 309, 660, 400}, {0, -9}},    // top edge below the other's bottom, overlapping in x
-      {{750, 309, 850, 400}, {0, 0}},     // beside it and 50 px away in x: the other doesn't count
-      {{709, 150, 809, 250}, {-9, 0}},    // 9 px
-      {{-7, 300, 100, 400}, {7, 0}},      // the work area's left edge
-      {{300, 320, 995, 695}, {5, 5}},     // its right and bottom edges
+      {{208, 150, 492, 250}, {8, 0}},   // right edge 8 px before the other's left
+      {{205, 150, 489, 250}, {0, 0}},   // 11 px: no snap
+      {{706, 150, 806, 250}, {-6, 0}},  // left edge just right of the other's right
+      {{560, 309, 660, 400}, {0, -9}},  // top edge below the other's bottom, overlapping in x
+      {{750, 309, 850, 400}, {0, 0}},   // beside it and 50 px away in x: the other doesn't count
+      {{709, 150, 809, 250}, {-9, 0}},  // 9 px
+      {{-7, 300, 100, 400}, {7, 0}},    // the work area's left edge
+      {{300, 320, 995, 695}, {5, 5}},   // its right and bottom edges
       {{300, 300, 400, 400}, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -102,7 +105,7 @@ TEST_F(DragSizing, PressNearAnEdgeSizesInsteadOfDragging) {
   sizing.OnMouseMove(kMkLButton, p.x, p.y);
   EXPECT_EQ(*host->Outline(), (KzRect{50, 100, 500, 450}));
   EXPECT_EQ(window.GetWindowRect(), KzRect::FromSize(100, 100, 400, 350));  // only the outline moves
-  p = C(100 + 3 + 1000, 250);  // far right: stops at the minimum width
+  p = C(100 + 3 + 1000, 250);                                               // far right: stops at the minimum width
   sizing.OnMouseMove(kMkLButton, p.x, p.y);
   EXPECT_EQ(*host->Outline(), (KzRect{350, 100, 500, 450}));
   sizing.OnLButtonUp(0, p.x, p.y);
@@ -116,7 +119,11 @@ TEST_F(DragSizing, PressNearAnEdgeSizesInsteadOfDragging) {
 }
 
 TEST(Sizing, EdgeZonesAndTheirCursors) {
-  struct Case { int32_t x, y; uint32_t edges; std::optional<StandardCursor> cursor; };
+  struct Case {
+    int32_t x, y;
+    uint32_t edges;
+    std::optional<StandardCursor> cursor;
+  };
   const Case cases[] = {
       {0, 0, kEdgeLeft | kEdgeTop, StandardCursor::SizeNwse},
       {399, 349, kEdgeRight | kEdgeBottom, StandardCursor::SizeNwse},

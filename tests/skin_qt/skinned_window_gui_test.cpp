@@ -145,8 +145,8 @@ TEST_F(SkinnedWindowGui, AClickOnASkinButtonSendsItsCommandId) {
   Show(u"base", u"Cadenzo");
   const CUIObject* stop = window->FindControl(18);
   ASSERT_NE(stop, nullptr);
-  const KzPoint at = window->ClientToScreen({(stop->Rect().left + stop->Rect().right) / 2,
-                                             (stop->Rect().top + stop->Rect().bottom) / 2});
+  const KzPoint at = window->ClientToScreen(
+      {(stop->Rect().left + stop->Rect().right) / 2, (stop->Rect().top + stop->Rect().bottom) / 2});
   const auto xdo = [&](const std::string& args) { return std::system(("xdotool " + args).c_str()); };
   ASSERT_EQ(xdo("mousemove --sync " + std::to_string(int(at.x * ratio)) + " " + std::to_string(int(at.y * ratio))), 0);
   Spin(100);

@@ -33,8 +33,8 @@ TEST(VersionUpdate, ChecksOnlyWhenEightDaysHavePassed) {
   const struct {
     const char16_t* lastCheck;
     bool due;
-  } cases[] = {{u"2026-12-7", false}, {u"2026-12-6", true}, {u"", true}, {u"garbage", true}, {u"2026-13-1", true},
-               {u"2026-12-14", false}};
+  } cases[] = {{u"2026-12-7", false}, {u"2026-12-6", true}, {u"", true},
+               {u"garbage", true},    {u"2026-13-1", true}, {u"2026-12-14", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.lastCheck));
     AppSettings().PutString(kMainSection, u"CheckVerTime", c.lastCheck);
@@ -48,7 +48,8 @@ TEST(VersionUpdate, ChecksOnlyWhenEightDaysHavePassed) {
 
 std::string VersionFile(const std::string& version, const std::string& page = "") {
   return "<?xml version=\"1.0\"?><cadenzoinfo><curversion version=\"" + version + "\"" +
-         (page.empty() ? "" : " NewVerDlPage=\"" + page + "\"") + "><feature>Faster lyrics</feature></curversion></cadenzoinfo>";
+         (page.empty() ? "" : " NewVerDlPage=\"" + page + "\"") +
+         "><feature>Faster lyrics</feature></curversion></cadenzoinfo>";
 }
 
 TEST(VersionUpdate, ReadsTheVersionFile) {
@@ -58,7 +59,8 @@ TEST(VersionUpdate, ReadsTheVersionFile) {
   EXPECT_EQ(info.downloadPage, u"https://example.org/get");
   EXPECT_EQ(info.feature, u"Faster lyrics");
   EXPECT_EQ(ParseUpdateInfo("not xml <", info), kParseXmlFailed);
-  EXPECT_EQ(ParseUpdateInfo("<?xml version=\"1.0\"?><other><curversion version=\"1.0.0\"/></other>", info), kInvalidFileFormat);
+  EXPECT_EQ(ParseUpdateInfo("<?xml version=\"1.0\"?><other><curversion version=\"1.0.0\"/></other>", info),
+            kInvalidFileFormat);
   EXPECT_EQ(ParseUpdateInfo("<?xml version=\"1.0\"?><cadenzoinfo/>", info), kInvalidFileFormat);
   for (const char* bad : {"1.0", "1.0.0.0", "a.b.c", "1..2", "-1.0.0", ""})
     EXPECT_EQ(ParseUpdateInfo(VersionFile(bad), info), kInvalidFileFormat) << bad;

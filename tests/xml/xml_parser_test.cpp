@@ -152,14 +152,16 @@ struct EncodingCase {
 TEST(XmlReader, DeclaredEncodingMarksAndUndeclaredUtf8Decide) {
   SetSystemCodePage(1252);
   const EncodingCase cases[] = {
-      {"windows-1251 declared", "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a v=\"\xCF\xF0\xE8\">\xE2\xE5\xF2</a>",
-       u"При" u"вет"},
+      {"windows-1251 declared",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a v=\"\xCF\xF0\xE8\">\xE2\xE5\xF2</a>",
+       u"При"
+       u"вет"},
       {"shift_jis declared in capitals", "<?xml version=\"1.0\" encoding=\"SHIFT_JIS\"?><a v=\"\x93\xfa\">\x96\x7b</a>",
        u"日本"},
       {"utf-8 declared", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a v=\"\xC3\xA9\">\xE2\x82\xAC</a>", u"é€"},
       {"nothing declared, valid UTF-8", "<?xml version=\"1.0\"?><a v=\"\xC3\xA9\">\xE2\x82\xAC</a>", u"é€"},
-      {"UTF-8 mark, unknown encoding", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"x\"?><a v=\"\xC3\xA9\">\xC3\xA9</a>",
-       u"éé"},
+      {"UTF-8 mark, unknown encoding",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"x\"?><a v=\"\xC3\xA9\">\xC3\xA9</a>", u"éé"},
       {"nothing declared, not UTF-8: system code page", "<?xml version=\"1.0\"?><a v=\"\xE9\">\x80</a>", u"é€"},
       {"UTF-16 with its mark", Utf16Le("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a v=\"x\">y</a>"), u"xy"},
   };

@@ -79,7 +79,8 @@ std::string Utf16LeWithMark(std::u16string_view text) {
 }
 
 std::u16string XmlDocumentGenerator::Name() {
-  static constexpr std::u16string_view kFirst = u"abcdefghijklmnopqrstuvwyzABCDEFGHIJKLMNOPQRSTUVWYZ";  // no x: "xml" is reserved
+  static constexpr std::u16string_view kFirst =
+      u"abcdefghijklmnopqrstuvwyzABCDEFGHIJKLMNOPQRSTUVWYZ";  // no x: "xml" is reserved
   static constexpr std::u16string_view kRest = u"abcxyzXYZ0189_-";
   std::u16string s(1, kFirst[Below(kFirst.size())]);
   for (int n = Below(6); n > 0; --n) s += kRest[Below(kRest.size())];
@@ -90,14 +91,19 @@ std::u16string XmlDocumentGenerator::Char(bool inText, bool withControls) {
   static constexpr std::u16string_view kAscii = u"abcXYZ019 .,;:!?-_/()[{}=+*#%@~^|`$>'\"";
   static constexpr std::u16string_view kEntities[] = {u"&lt;", u"&gt;", u"&amp;", u"&quot;", u"&apos;"};
   switch (Below(10)) {
-    case 0: return std::u16string(kEntities[Below(5)]);
+    case 0:
+      return std::u16string(kEntities[Below(5)]);
     case 1:
       if (repertoire_ == Repertoire::Cyrillic) return std::u16string(1, static_cast<char16_t>(0x410 + Below(64)));
       switch (Below(4)) {
-        case 0: return u"é";
-        case 1: return u"日本";
-        case 2: return u"😀";
-        default: return std::u16string(1, static_cast<char16_t>(0x400 + Below(256)));
+        case 0:
+          return u"é";
+        case 1:
+          return u"日本";
+        case 2:
+          return u"😀";
+        default:
+          return std::u16string(1, static_cast<char16_t>(0x400 + Below(256)));
       }
     case 2:
       if (inText) return Below(2) ? u"\n" : u"\t";
@@ -116,10 +122,17 @@ std::u16string XmlDocumentGenerator::Whitespace(int min, bool allowCr) {
   const int n = min + Below(3);
   for (int i = 0; i < n; ++i) {
     switch (Below(allowCr ? 4 : 3)) {
-      case 0: s += u'\t'; break;
-      case 1: s += u'\n'; break;
-      case 2: s += u' '; break;
-      default: s += u"\r\n";
+      case 0:
+        s += u'\t';
+        break;
+      case 1:
+        s += u'\n';
+        break;
+      case 2:
+        s += u' ';
+        break;
+      default:
+        s += u"\r\n";
     }
   }
   return s;

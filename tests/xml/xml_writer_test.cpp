@@ -97,8 +97,7 @@ void WriteTree(CXMLWriter& w, const XMLNode& e, std::mt19937& rng) {
     for (const XMLAttribute& a : e.attributes()) {
       if (!a.value.empty() && a.value.size() < 9 && IntToText(ParseLeadingInt(a.value)) == a.value)
         w.AttrInt(a.name, ParseLeadingInt(a.value));
-      else
-        w.AttrString(a.name, a.value);
+      else w.AttrString(a.name, a.value);
     }
     w.CloseStartTag();
   }

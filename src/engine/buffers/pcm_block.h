@@ -21,7 +21,7 @@ class IFBuffer {
   virtual uint8_t* GetData() = 0;
   virtual size_t GetSize() const = 0;
   virtual size_t GetCapacity() const = 0;
-  virtual void SetSize(size_t n) = 0;  // at most the capacity
+  virtual void SetSize(size_t n) = 0;    // at most the capacity
   virtual Result Reserve(size_t n) = 0;  // grows, keeps the content; kOutOfMemory on failure
 
  protected:

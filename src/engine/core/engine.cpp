@@ -615,10 +615,8 @@ Result CVAradov::ReadMediaInfo(IMedia* media, bool force) {
 // ---- options and listeners ---------------------------------------------------------------------
 
 void CVAradov::ApplyLevels(IMediaDecode& decoder) {
-  if (mute_)
-    decoder.SetLevel(0, 0);
-  else if (volume_ != -1)
-    decoder.SetLevel(volume_, balance_);
+  if (mute_) decoder.SetLevel(0, 0);
+  else if (volume_ != -1) decoder.SetLevel(volume_, balance_);
 }
 
 void CVAradov::SetShuffle(bool on) {

@@ -17,7 +17,13 @@
 namespace cz::engine {
 
 enum PlayState : int32_t { kStateStopped = 1, kStatePlaying = 2, kStatePaused = 3 };
-enum OptionKind : int32_t { kOptionShuffle = 0, kOptionRepeat = 1, kOptionMute = 2, kOptionVolume = 3, kOptionBalance = 4 };
+enum OptionKind : int32_t {
+  kOptionShuffle = 0,
+  kOptionRepeat = 1,
+  kOptionMute = 2,
+  kOptionVolume = 3,
+  kOptionBalance = 4
+};
 using Equalizer = std::array<uint8_t, 48>;
 
 // A song that could not be played: skipped by the automatic advance, or ended early because the

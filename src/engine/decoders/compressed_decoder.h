@@ -14,7 +14,7 @@
 namespace cz::engine {
 
 struct PcmPiece {
-  PcmFormat format;  // always 16 bits per sample
+  PcmFormat format;              // always 16 bits per sample
   std::vector<int16_t> samples;  // interleaved, whole sample frames
 };
 

@@ -16,12 +16,12 @@ namespace cz::engine {
 namespace {
 
 constexpr CommentField kFlacFields[] = {
-    {"TITLE", info::kTitle},     {"ARTIST", info::kArtist}, {"ALBUM", info::kAlbum},  {"COMMENT", info::kComment},
-    {"DATE", info::kYear},       {"TRACKNUMBER", info::kTrack}, {"GENRE", info::kGenre},
+    {"TITLE", info::kTitle}, {"ARTIST", info::kArtist},     {"ALBUM", info::kAlbum}, {"COMMENT", info::kComment},
+    {"DATE", info::kYear},   {"TRACKNUMBER", info::kTrack}, {"GENRE", info::kGenre},
 };
 
 struct FlacStreamValues {
-  PcmFormat format;  // as played: 16 bits
+  PcmFormat format;            // as played: 16 bits
   uint32_t bitsPerSample = 0;  // as stored
   uint64_t totalSamples = 0;   // 0 when the stream does not say
   int64_t length = 0;          // ms, 0 when unknown
@@ -118,7 +118,8 @@ class FlacStream {
   void MendStreamInfo(int64_t at, FLAC__byte* buffer, size_t n) const {
     for (int64_t i = 0; i < 4; ++i) {
       const int64_t k = mendAt_ + i - at;
-      if (k >= 0 && k < static_cast<int64_t>(n)) buffer[k] = static_cast<FLAC__byte>(i % 2 == 0 ? mendTo_ >> 8 : mendTo_);
+      if (k >= 0 && k < static_cast<int64_t>(n))
+        buffer[k] = static_cast<FLAC__byte>(i % 2 == 0 ? mendTo_ >> 8 : mendTo_);
     }
   }
   static FLAC__StreamDecoderSeekStatus Seek(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* p) {
@@ -172,7 +173,7 @@ class FlacStream {
   uint32_t minBlockSize_ = 0, maxBlockSize_ = 0;
   FLAC__uint64 totalSamples_ = 0;
   uint32_t lastBlockSize_ = 0;  // of the last frame decoded
-  int64_t mendAt_ = -1;          // the block sizes' file offset once they are mended
+  int64_t mendAt_ = -1;         // the block sizes' file offset once they are mended
   uint32_t mendTo_ = 0;
 };
 

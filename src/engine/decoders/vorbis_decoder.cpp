@@ -11,8 +11,8 @@ namespace cz::engine {
 namespace {
 
 constexpr CommentField kVorbisFields[] = {
-    {"DATE", u"Date"},        {"TRACKNUMBER", info::kTrack}, {"TITLE", info::kTitle}, {"ARTIST", info::kArtist},
-    {"ALBUM", info::kAlbum},  {"GENRE", info::kGenre},       {"COMMENT", info::kComment},
+    {"DATE", u"Date"},       {"TRACKNUMBER", info::kTrack}, {"TITLE", info::kTitle},     {"ARTIST", info::kArtist},
+    {"ALBUM", info::kAlbum}, {"GENRE", info::kGenre},       {"COMMENT", info::kComment},
 };
 
 size_t ReadCallback(void* ptr, size_t size, size_t count, void* source) {
@@ -86,7 +86,8 @@ class CMDVorbis final : public CCompressedDecoder {
       for (int i = 0; i < vc->comments; ++i) {
         if (!vc->user_comments[i] || vc->comment_lengths[i] < 0) continue;
         const VorbisComment c = SplitVorbisComment({vc->user_comments[i], static_cast<size_t>(vc->comment_lengths[i])});
-        if (const char16_t* key = FindCommentKey(kVorbisFields, c.name)) media->SetInfo(key, Utf8ToUtf16(c.value), true);
+        if (const char16_t* key = FindCommentKey(kVorbisFields, c.name))
+          media->SetInfo(key, Utf8ToUtf16(c.value), true);
       }
     }
     media->SetInfoInt(info::kFileSize, size, false);
@@ -130,7 +131,8 @@ class CMDVorbis final : public CCompressedDecoder {
 
   void SeekCodec(IMediaInput&, int64_t ms) override {
     // Past the end (or a failed move) nothing plays: never the audio from before the seek.
-    seekFailed_ = ov_pcm_seek(file_.get(), static_cast<ogg_int64_t>(ms * int64_t{values_.format.sampleRate} / 1000)) != 0;
+    seekFailed_ =
+        ov_pcm_seek(file_.get(), static_cast<ogg_int64_t>(ms * int64_t{values_.format.sampleRate} / 1000)) != 0;
   }
 
   void OnThreadEnd() override { file_.Close(); }

@@ -18,7 +18,7 @@ class IMediaInput {
   virtual int32_t Release() = 0;
   // kOpenInputFailed; kLastErrorText with the reason for what is not a regular file.
   virtual Result Open(std::u16string_view path) = 0;
-  virtual size_t Read(void* buffer, size_t n) = 0;    // bytes read
+  virtual size_t Read(void* buffer, size_t n) = 0;        // bytes read
   virtual Result SeekTo(int64_t offset, int origin) = 0;  // kInputSeekFailed
   virtual Result GetFileSize(int64_t& size) = 0;
   virtual int64_t Tell() = 0;

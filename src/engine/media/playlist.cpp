@@ -20,10 +20,8 @@ Result CPlaylist::InsertItem(int32_t index, IMedia* media) {
   if (!media) return kFailed;
   {
     std::lock_guard hold(lock_);
-    if (index < 0 || static_cast<size_t>(index) >= items_.size())
-      items_.emplace_back(media);
-    else
-      items_.emplace(items_.begin() + index, media);
+    if (index < 0 || static_cast<size_t>(index) >= items_.size()) items_.emplace_back(media);
+    else items_.emplace(items_.begin() + index, media);
   }
   ReportChange();
   return kOk;
@@ -34,10 +32,8 @@ Result CPlaylist::MoveItem(int32_t from, int32_t to) {
     std::lock_guard hold(lock_);
     const auto n = static_cast<int32_t>(items_.size());
     if (from < 0 || from >= n || to < 0 || to >= n) return kNotFound;
-    if (from < to)
-      std::rotate(items_.begin() + from, items_.begin() + from + 1, items_.begin() + to + 1);
-    else
-      std::rotate(items_.begin() + to, items_.begin() + from, items_.begin() + from + 1);
+    if (from < to) std::rotate(items_.begin() + from, items_.begin() + from + 1, items_.begin() + to + 1);
+    else std::rotate(items_.begin() + to, items_.begin() + from, items_.begin() + from + 1);
   }
   ReportChange();
   return kOk;

@@ -64,8 +64,7 @@ void LoadAssociationFile(AssociationMap& out) {
 Result SaveAssociationFile(const AssociationMap& map) {
   const std::u16string path = FilePath();
   const Result r = ReplaceFile(path, SerializeAssociations(map));
-  if (r != kOk)
-    CZ_LOG_FAILURE(u"Write Lyrics association File: %s FAILED! OP: write (%s)", path, ResultText(r));
+  if (r != kOk) CZ_LOG_FAILURE(u"Write Lyrics association File: %s FAILED! OP: write (%s)", path, ResultText(r));
   return r;
 }
 

@@ -98,8 +98,9 @@ Result CLyricsLocalSearch::SaveAssociations() { return SaveAssociationFile(assoc
 Result CLyricsLocalSearch::Associate(std::u16string_view songKey, std::u16string_view address) {
   if (songKey.empty()) return kOk;
   if (!FitsAssociationRecord(songKey, address)) {
-    SetLastErrorText(u"The song's path or the lyrics address is longer than the association file holds (260 "
-                     u"characters); the association was not saved.");
+    SetLastErrorText(
+        u"The song's path or the lyrics address is longer than the association file holds (260 "
+        u"characters); the association was not saved.");
     return kLastErrorText;
   }
   associations_[std::u16string(songKey)] = address;
@@ -170,7 +171,8 @@ void CLyricsLocalSearch::SearchFolders(std::u16string_view songPath, const SongN
   if (auto txt = Namesake(songPath, u".txt")) AddCandidate(list, {{}, *txt, kSameNameTextScore});
   const std::u16string download = GetSettingText(AppSettings(), keys::kLyricsDownPath);
   if (!download.empty()) ScanFolder(download, song, list, true);
-  for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) ScanFolder(it->path, song, list, it->includeSubfolders != 0);
+  for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
+    ScanFolder(it->path, song, list, it->includeSubfolders != 0);
 }
 
 bool CLyricsLocalSearch::FindLyrics(std::u16string_view songPath, std::u16string_view displayName,

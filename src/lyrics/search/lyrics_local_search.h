@@ -65,7 +65,7 @@ class CLyricsLocalSearch {
 // shown and, when the display name allows it, the online search is asked for.
 struct SongLyricsOutcome {
   bool loaded = false;
-  Result loadResult = kOk;     // of a found address that failed to load
+  Result loadResult = kOk;  // of a found address that failed to load
   bool startOnlineSearch = false;
   std::u16string artist, title;  // for the online search
 };

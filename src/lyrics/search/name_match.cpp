@@ -19,10 +19,21 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsWideFiller(char16_t c) {
   const int8_t type = u_charType(c);
   switch (type) {
-    case U_SPACE_SEPARATOR: case U_LINE_SEPARATOR: case U_PARAGRAPH_SEPARATOR: case U_DASH_PUNCTUATION:
-    case U_START_PUNCTUATION: case U_END_PUNCTUATION: case U_CONNECTOR_PUNCTUATION: case U_OTHER_PUNCTUATION:
-    case U_INITIAL_PUNCTUATION: case U_FINAL_PUNCTUATION: case U_MATH_SYMBOL: case U_CURRENCY_SYMBOL:
-    case U_MODIFIER_SYMBOL: case U_CONTROL_CHAR: case U_FORMAT_CHAR:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
       return true;
     default:
       return false;
@@ -31,10 +42,14 @@ bool IsWideFiller(char16_t c) {
 
 char16_t CloserOf(char16_t c) {
   switch (c) {
-    case u'(': return u')';
-    case u'[': return u']';
-    case u'\uFF08': return u'\uFF09';
-    default: return 0;
+    case u'(':
+      return u')';
+    case u'[':
+      return u']';
+    case u'\uFF08':
+      return u'\uFF09';
+    default:
+      return 0;
   }
 }
 

@@ -50,10 +50,8 @@ constexpr LegacyPages kId3v2BytePages = LegacyPages::DoubleByteOnly;
 // Byte text: the forced encoding, else the one the text itself shows (valid UTF-8 is UTF-8).
 void ChooseByteEncoding(CKzData& doc, const std::string& allText, bool forced, int encodingId) {
   doc.SetTextForm(kTextFormBytes);
-  if (forced)
-    doc.SetEncodingId(encodingId);
-  else
-    doc.SetCodePageId(ResolveUndeclaredEncoding(allText, kEncodingSystemDefault, kId3v2BytePages));
+  if (forced) doc.SetEncodingId(encodingId);
+  else doc.SetCodePageId(ResolveUndeclaredEncoding(allText, kEncodingSystemDefault, kId3v2BytePages));
 }
 
 std::u16string LanguageText(const std::string& language) { return BytesToWide(language, kEncodingSystemDefault); }
@@ -187,18 +185,14 @@ SyltRecord BuildSyltRecord(const CKzData& doc, int textForm, int codePageId) {
       wide ? WideToUtf16Le(doc.Info().description) : WideToBytes(doc.Info().description, codePageId);
   CLyricsTagReader::PatchTextHeader(description, wide, patch);
   description = StripBom(std::move(description));
-  if (wide)
-    rec.descriptionW = Utf16LeToWide(description);
-  else
-    rec.description = std::move(description);
+  if (wide) rec.descriptionW = Utf16LeToWide(description);
+  else rec.description = std::move(description);
   for (const LyricsLine* line : doc.GetTimedLines()) {
     if (line->fragments.empty() || (line->fragments.front().flags & kFragmentVirtual)) continue;
     SyltEntry e;
     e.time = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{line->begin} - doc.Offset()));
-    if (wide)
-      e.text = line->JoinedText();
-    else
-      e.bytes = WideToBytes(line->JoinedText(), codePageId);
+    if (wide) e.text = line->JoinedText();
+    else e.bytes = WideToBytes(line->JoinedText(), codePageId);
     rec.entries.push_back(std::move(e));
     if (!doc.Info().linePerEntry) rec.entries.push_back({0, true, {}, {}});
   }

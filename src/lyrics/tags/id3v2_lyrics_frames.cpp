@@ -50,10 +50,8 @@ class TextReader {
   void ReadText(std::string& bytes, std::u16string& wide, bool* found = nullptr, bool begun = false) {
     bool term = false;
     if (Wide()) {
-      if (begun)
-        SkipMarks();
-      else
-        BeginText();
+      if (begun) SkipMarks();
+      else BeginText();
       std::u16string s;
       while (Left() >= 2) {
         const char16_t u = Unit(pos_);
@@ -71,10 +69,8 @@ class TextReader {
       const size_t end = term ? zero : d_.size();
       std::string_view text = d_.substr(pos_, end - pos_);
       pos_ = term ? end + 1 : end;
-      if (encoding_ == kId3Utf8)
-        wide = Utf8ToWide(text);
-      else
-        bytes.assign(text);
+      if (encoding_ == kId3Utf8) wide = Utf8ToWide(text);
+      else bytes.assign(text);
     }
     if (found) *found = term;
   }

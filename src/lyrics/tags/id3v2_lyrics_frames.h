@@ -19,8 +19,8 @@ enum ID3v2TextEncoding : uint8_t { kId3Bytes = 0, kId3Utf16 = 1, kId3Utf16Be = 2
 struct SyltEntry {
   uint32_t time = 0;
   bool isLineBreak = false;
-  std::string bytes;   // byte text
-  std::u16string text; // UTF-16 text
+  std::string bytes;    // byte text
+  std::u16string text;  // UTF-16 text
 };
 
 struct SyltRecord {

@@ -43,7 +43,8 @@ Result SetFrame(CID3v2& tag, const Parser& parser, const Record& record, const c
   // The frame the record came from first, then the first one of its language.
   CID3v2Frame* target = nullptr;
   for (auto& frame : tag.Frames())
-    if (record.frameIndex >= 0 && frame->header.index == record.frameIndex && parser.Matches(*frame, tag.Version(), record))
+    if (record.frameIndex >= 0 && frame->header.index == record.frameIndex &&
+        parser.Matches(*frame, tag.Version(), record))
       target = frame.get();
   for (auto& frame : tag.Frames())
     if (!target && parser.Matches(*frame, tag.Version(), record)) target = frame.get();

@@ -91,8 +91,7 @@ Result CLyrics3v2::Locate(std::string_view tail, uint64_t fileSize, Location& ou
     out.hasId3v1 = true;
   }
   out.end = out.begin = fileSize - t;
-  if (tail.size() < t + 15 || tail.substr(tail.size() - t - kEnd.size(), kEnd.size()) != kEnd)
-    return kNoLyrics3v2Tag;
+  if (tail.size() < t + 15 || tail.substr(tail.size() - t - kEnd.size(), kEnd.size()) != kEnd) return kNoLyrics3v2Tag;
   uint64_t size = 0;
   if (!ParseDigits(tail.substr(tail.size() - t - 15, 6), size)) return kInvalidLyrics3v2;
   if (size < kBegin.size() || size + t + 15 > tail.size()) return kInvalidLyrics3v2;
@@ -151,8 +150,8 @@ Result CLyrics3v2::WriteLyrics(std::u16string_view path, std::string_view lyrics
   const Result found = Locate(tail, fileSize, loc);
   if (found == kInvalidLyrics3v2) return found;
   if (!loc.present && !IsMpegName(path)) return kFileNotSupported;
-  const std::string id3v1 = loc.hasId3v1 ? std::string(tail.substr(tail.size() - kId3v1Size))
-                                         : NewId3v1(path, lyrics, encodingId);
+  const std::string id3v1 =
+      loc.hasId3v1 ? std::string(tail.substr(tail.size() - kId3v1Size)) : NewId3v1(path, lyrics, encodingId);
   std::string block;
   block.reserve(lyrics.size() + 30 + 15 + kId3v1Size);
   block += kBegin;

@@ -23,8 +23,8 @@ class CLyrics3v2 {
 
   // The tag's place in a file's last bytes: the parse shared by reading and writing.
   struct Location {
-    uint64_t begin = 0;    // offset of "LYRICSBEGIN", or where a new tag goes
-    uint64_t end = 0;      // offset just after "LYRICS200" (the ID3v1 tag or the end of the file)
+    uint64_t begin = 0;  // offset of "LYRICSBEGIN", or where a new tag goes
+    uint64_t end = 0;    // offset just after "LYRICS200" (the ID3v1 tag or the end of the file)
     bool present = false;
     bool hasId3v1 = false;
   };

@@ -176,9 +176,7 @@ KzSize QtGraphics::DrawRuns(std::u16string_view text, int32_t x, int32_t top, in
   return extent;
 }
 
-void QtGraphics::TextOut(int32_t x, int32_t y, std::u16string_view text) {
-  DrawRuns(text, x, y, INT32_MAX, true);
-}
+void QtGraphics::TextOut(int32_t x, int32_t y, std::u16string_view text) { DrawRuns(text, x, y, INT32_MAX, true); }
 
 void QtGraphics::DrawTextInRect(std::u16string_view text, const KzRect& rect) {
   p_->save();
@@ -211,9 +209,8 @@ void QtGraphics::DrawTextFlags(std::u16string_view text, const KzRect& rect, uin
 void QtGraphics::DrawTextEx(std::u16string_view text, const KzRect& rect, uint32_t flags) {
   if (!(flags & kDtEndEllipsis)) return DrawTextFlags(text, rect, flags);
   const QFontMetrics m(fonts_ ? FontFor(fonts_->BaseDesc().charSet) : plainFont_);
-  const std::u16string shown = EllipsisText(text, rect.Width(), [&](std::u16string_view t) {
-    return int32_t(m.horizontalAdvance(ToQt(t)));
-  });
+  const std::u16string shown =
+      EllipsisText(text, rect.Width(), [&](std::u16string_view t) { return int32_t(m.horizontalAdvance(ToQt(t))); });
   if (!shown.empty()) DrawTextFlags(shown, rect, flags & ~uint32_t(kDtEndEllipsis));
 }
 
@@ -254,8 +251,7 @@ const QImage* SurfaceOf(IKzGraphicsBase& g) {
 }
 }  // namespace
 
-void QtGraphics::CopyFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                          int32_t sy) {
+void QtGraphics::CopyFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
   if (const QImage* img = SurfaceOf(source)) DrawImagePart(*img, QRectF(x, y, w, h), QRectF(sx, sy, w, h));
 }
 
@@ -266,7 +262,8 @@ void QtGraphics::StretchFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int3
 
 void QtGraphics::DrawImage(const IKzBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
                            int32_t sy) {
-  if (auto* b = dynamic_cast<const QtBitmap*>(bitmap)) DrawImagePart(b->Image(), QRectF(x, y, w, h), QRectF(sx, sy, w, h));
+  if (auto* b = dynamic_cast<const QtBitmap*>(bitmap))
+    DrawImagePart(b->Image(), QRectF(x, y, w, h), QRectF(sx, sy, w, h));
 }
 
 void QtGraphics::StretchImage(const IKzBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,

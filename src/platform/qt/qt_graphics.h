@@ -63,12 +63,10 @@ class QtGraphics : public IKzGraphicsBase {
   void SetBkColor(KzColor color) override { bkColor_ = color; }
   void SetClip(const KzRect& rect) override;
   void RestoreClip() override;
-  void CopyFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                int32_t sy) override;
+  void CopyFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
   void StretchFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
                    int32_t sw, int32_t sh) override;
-  void DrawImage(const IKzBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                 int32_t sy) override;
+  void DrawImage(const IKzBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
   void StretchImage(const IKzBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
                     int32_t sw, int32_t sh) override;
   bool SetFontCollection(CFontCollection* fonts) override;

@@ -136,8 +136,12 @@ class KzWidget final : public QWidget {
     });
   }
   bool focusNextPrevChild(bool) override { return false; }  // tab is the window's key
-  void focusInEvent(QFocusEvent*) override { Deliver([](CBaseWnd& w) { w.OnSetFocus(); }); }
-  void focusOutEvent(QFocusEvent*) override { Deliver([](CBaseWnd& w) { w.OnKillFocus(); }); }
+  void focusInEvent(QFocusEvent*) override {
+    Deliver([](CBaseWnd& w) { w.OnSetFocus(); });
+  }
+  void focusOutEvent(QFocusEvent*) override {
+    Deliver([](CBaseWnd& w) { w.OnKillFocus(); });
+  }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::ActivationChange) Deliver([&](CBaseWnd& w) { w.OnActivate(isActiveWindow()); });
     QWidget::changeEvent(e);
@@ -262,8 +266,7 @@ void AddItems(QMenu& menu, const std::vector<MenuItem>& items) {
 
 QString FilterText(const FileDialogParams& p) {
   QStringList filters;
-  for (const auto& [name, patterns] : p.filters)
-    filters << ToQt(name) + " (" + ToQt(patterns).replace(';', ' ') + ")";
+  for (const auto& [name, patterns] : p.filters) filters << ToQt(name) + " (" + ToQt(patterns).replace(';', ' ') + ")";
   return filters.join(";;");
 }
 
@@ -296,14 +299,22 @@ QCursor ToQCursor(const CCursor& cursor) {
     if (!image.isNull()) return QCursor(QPixmap::fromImage(image), c->hotX, c->hotY);
   }
   switch (cursor.Standard()) {
-    case StandardCursor::SizeNwse: return Qt::SizeFDiagCursor;
-    case StandardCursor::SizeNesw: return Qt::SizeBDiagCursor;
-    case StandardCursor::SizeWe: return Qt::SizeHorCursor;
-    case StandardCursor::SizeNs: return Qt::SizeVerCursor;
-    case StandardCursor::Hand: return Qt::PointingHandCursor;
-    case StandardCursor::Wait: return Qt::WaitCursor;
-    case StandardCursor::IBeam: return Qt::IBeamCursor;
-    case StandardCursor::Arrow: break;
+    case StandardCursor::SizeNwse:
+      return Qt::SizeFDiagCursor;
+    case StandardCursor::SizeNesw:
+      return Qt::SizeBDiagCursor;
+    case StandardCursor::SizeWe:
+      return Qt::SizeHorCursor;
+    case StandardCursor::SizeNs:
+      return Qt::SizeVerCursor;
+    case StandardCursor::Hand:
+      return Qt::PointingHandCursor;
+    case StandardCursor::Wait:
+      return Qt::WaitCursor;
+    case StandardCursor::IBeam:
+      return Qt::IBeamCursor;
+    case StandardCursor::Arrow:
+      break;
   }
   return Qt::ArrowCursor;
 }
@@ -312,27 +323,50 @@ uint32_t VirtualKeyOf(int key) {
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return uint32_t(key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return kVkF1 + uint32_t(key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Backspace: return kVkBack;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return kVkTab;
-    case Qt::Key_Return: case Qt::Key_Enter: return kVkReturn;
-    case Qt::Key_Shift: return kVkShift;
-    case Qt::Key_Control: return kVkControl;
-    case Qt::Key_Alt: return kVkMenu;
-    case Qt::Key_Escape: return kVkEscape;
-    case Qt::Key_Space: return kVkSpace;
-    case Qt::Key_PageUp: return kVkPrior;
-    case Qt::Key_PageDown: return kVkNext;
-    case Qt::Key_End: return kVkEnd;
-    case Qt::Key_Home: return kVkHome;
-    case Qt::Key_Left: return kVkLeft;
-    case Qt::Key_Up: return kVkUp;
-    case Qt::Key_Right: return kVkRight;
-    case Qt::Key_Down: return kVkDown;
-    case Qt::Key_Insert: return kVkInsert;
-    case Qt::Key_Delete: return kVkDelete;
-    case Qt::Key_Plus: return kVkAdd;
-    case Qt::Key_Minus: return kVkSubtract;
-    default: return 0;
+    case Qt::Key_Backspace:
+      return kVkBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return kVkTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return kVkReturn;
+    case Qt::Key_Shift:
+      return kVkShift;
+    case Qt::Key_Control:
+      return kVkControl;
+    case Qt::Key_Alt:
+      return kVkMenu;
+    case Qt::Key_Escape:
+      return kVkEscape;
+    case Qt::Key_Space:
+      return kVkSpace;
+    case Qt::Key_PageUp:
+      return kVkPrior;
+    case Qt::Key_PageDown:
+      return kVkNext;
+    case Qt::Key_End:
+      return kVkEnd;
+    case Qt::Key_Home:
+      return kVkHome;
+    case Qt::Key_Left:
+      return kVkLeft;
+    case Qt::Key_Up:
+      return kVkUp;
+    case Qt::Key_Right:
+      return kVkRight;
+    case Qt::Key_Down:
+      return kVkDown;
+    case Qt::Key_Insert:
+      return kVkInsert;
+    case Qt::Key_Delete:
+      return kVkDelete;
+    case Qt::Key_Plus:
+      return kVkAdd;
+    case Qt::Key_Minus:
+      return kVkSubtract;
+    default:
+      return 0;
   }
 }
 
@@ -366,29 +400,49 @@ uint32_t QtWindowSystem::TrackPopupMenu(CBaseWnd* owner, const std::vector<MenuI
   return chosen ? chosen->data().toUInt() : 0;
 }
 
-int QtWindowSystem::MessageBox(CBaseWnd* owner, std::u16string_view text, std::u16string_view caption,
-                               uint32_t flags) {
+int QtWindowSystem::MessageBox(CBaseWnd* owner, std::u16string_view text, std::u16string_view caption, uint32_t flags) {
   QMessageBox box(WidgetOf(owner));
   box.setWindowTitle(ToQt(caption));
   box.setText(ToQt(text));
   switch (flags & 0xF0) {
-    case kMbIconError: box.setIcon(QMessageBox::Critical); break;
-    case kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
-    case kMbIconInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case kMbIconError:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case kMbIconQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case kMbIconWarning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case kMbIconInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
   switch (flags & 0xF) {
-    case kMbOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case kMbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-    case kMbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    case kMbOkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case kMbYesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+    case kMbYesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
   }
   switch (box.exec()) {
-    case QMessageBox::Ok: return kIdOk;
-    case QMessageBox::Yes: return kIdYes;
-    case QMessageBox::No: return kIdNo;
-    default: return kIdCancel;
+    case QMessageBox::Ok:
+      return kIdOk;
+    case QMessageBox::Yes:
+      return kIdYes;
+    case QMessageBox::No:
+      return kIdNo;
+    default:
+      return kIdCancel;
   }
 }
 
@@ -414,7 +468,8 @@ int QtWindowSystem::RunWaitingDialog(CBaseWnd* owner, std::u16string_view title,
 std::vector<std::u16string> QtWindowSystem::OpenFiles(CBaseWnd* owner, const FileDialogParams& p) {
   std::vector<std::u16string> out;
   if (p.multiple) {
-    for (const QString& f : QFileDialog::getOpenFileNames(WidgetOf(owner), ToQt(p.title), ToQt(p.folder), FilterText(p)))
+    for (const QString& f :
+         QFileDialog::getOpenFileNames(WidgetOf(owner), ToQt(p.title), ToQt(p.folder), FilterText(p)))
       out.push_back(FromQt(f));
   } else {
     const QString f = QFileDialog::getOpenFileName(WidgetOf(owner), ToQt(p.title), ToQt(p.folder), FilterText(p));

@@ -68,23 +68,41 @@ void CBaseWnd::SetTitle(std::u16string_view title) {
   if (host_) host_->SetTitle(title);
 }
 
-void CBaseWnd::Show(bool visible) { if (host_) host_->Show(visible); }
+void CBaseWnd::Show(bool visible) {
+  if (host_) host_->Show(visible);
+}
 bool CBaseWnd::IsVisible() const { return host_ && host_->IsVisible(); }
 KzRect CBaseWnd::GetWindowRect() const { return host_ ? host_->WindowRect() : KzRect{}; }
 KzRect CBaseWnd::GetClientRect() const {
   const KzRect r = GetWindowRect();
   return {0, 0, r.Width(), r.Height()};
 }
-void CBaseWnd::MoveWindow(const KzRect& rect, bool repaint) { if (host_) host_->Move(rect, repaint); }
-void CBaseWnd::Invalidate(const KzRect* rect) { if (host_) host_->Invalidate(rect); }
-void CBaseWnd::SetCapture() { if (host_) host_->SetCapture(); }
-void CBaseWnd::ReleaseCapture() { if (host_) host_->ReleaseCapture(); }
+void CBaseWnd::MoveWindow(const KzRect& rect, bool repaint) {
+  if (host_) host_->Move(rect, repaint);
+}
+void CBaseWnd::Invalidate(const KzRect* rect) {
+  if (host_) host_->Invalidate(rect);
+}
+void CBaseWnd::SetCapture() {
+  if (host_) host_->SetCapture();
+}
+void CBaseWnd::ReleaseCapture() {
+  if (host_) host_->ReleaseCapture();
+}
 bool CBaseWnd::HasCapture() const { return host_ && host_->HasCapture(); }
-void CBaseWnd::SetFocus() { if (host_) host_->SetFocus(); }
+void CBaseWnd::SetFocus() {
+  if (host_) host_->SetFocus();
+}
 bool CBaseWnd::HasFocus() const { return host_ && host_->HasFocus(); }
-void CBaseWnd::SetMask(const RegionData* region) { if (host_) host_->SetMask(region); }
-void CBaseWnd::SetCursor(const CCursor& cursor) { if (host_) host_->SetCursor(cursor); }
-void CBaseWnd::ShowSizingOutline(const KzRect* rect) { if (host_) host_->ShowSizingOutline(rect); }
+void CBaseWnd::SetMask(const RegionData* region) {
+  if (host_) host_->SetMask(region);
+}
+void CBaseWnd::SetCursor(const CCursor& cursor) {
+  if (host_) host_->SetCursor(cursor);
+}
+void CBaseWnd::ShowSizingOutline(const KzRect* rect) {
+  if (host_) host_->ShowSizingOutline(rect);
+}
 double CBaseWnd::DevicePixelRatio() const { return host_ ? host_->DevicePixelRatio() : 1.0; }
 std::unique_ptr<IKzGraphicsBase> CBaseWnd::CreateBackBuffer(int32_t w, int32_t h) {
   return host_ ? host_->CreateBackBuffer(w, h) : nullptr;
@@ -101,17 +119,26 @@ KzPoint CBaseWnd::ScreenToClient(KzPoint p) const {
 bool CBaseWnd::SetTimer(uint32_t id, uint32_t intervalMs) {
   return handle_ && MessageLoop::Main().SetTimer(handle_, id, intervalMs);
 }
-void CBaseWnd::KillTimer(uint32_t id) { if (handle_) MessageLoop::Main().KillTimer(handle_, id); }
+void CBaseWnd::KillTimer(uint32_t id) {
+  if (handle_) MessageLoop::Main().KillTimer(handle_, id);
+}
 bool CBaseWnd::PostMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) {
   return handle_ && MessageLoop::Main().Post(handle_, id, wParam, lParam);
 }
 
 void CBaseWnd::WindowProc(const Message& m) {
   switch (m.id) {
-    case kWmTimer: OnTimer(uint32_t(m.wParam)); break;
-    case kWmCommand: OnCommandMsg(uint32_t(m.wParam), m.lParam); break;
-    case kWmUserMsg: OnUserMsg(m.wParam, m.lParam); break;
-    default: break;
+    case kWmTimer:
+      OnTimer(uint32_t(m.wParam));
+      break;
+    case kWmCommand:
+      OnCommandMsg(uint32_t(m.wParam), m.lParam);
+      break;
+    case kWmUserMsg:
+      OnUserMsg(m.wParam, m.lParam);
+      break;
+    default:
+      break;
   }
 }
 

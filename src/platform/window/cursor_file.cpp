@@ -8,9 +8,7 @@
 namespace cz {
 namespace {
 
-uint16_t U16At(std::string_view b, size_t at) {
-  return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
+uint16_t U16At(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
 uint32_t U32At(std::string_view b, size_t at) { return U16At(b, at) | uint32_t(U16At(b, at + 2)) << 16; }
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
@@ -52,7 +50,8 @@ bool DecodeDib(std::string_view dib, std::u16string_view path, CursorImage& out)
         px = U32At(dib, src + 4 * x);
         anyAlpha |= (px >> 24) != 0;
       } else if (bits == 24) {
-        px = uint8_t(dib[src + 3 * x]) | uint8_t(dib[src + 3 * x + 1]) << 8 | uint32_t(uint8_t(dib[src + 3 * x + 2])) << 16;
+        px = uint8_t(dib[src + 3 * x]) | uint8_t(dib[src + 3 * x + 1]) << 8 |
+             uint32_t(uint8_t(dib[src + 3 * x + 2])) << 16;
       } else {
         const size_t bitPos = size_t(x) * bits;
         const uint8_t byte = uint8_t(dib[src + bitPos / 8]);
@@ -80,8 +79,7 @@ bool DecodeDib(std::string_view dib, std::u16string_view path, CursorImage& out)
 }  // namespace
 
 bool ParseCursorFile(std::string_view bytes, std::u16string_view path, CursorImage& out) {
-  if (bytes.size() < 6 || U16At(bytes, 0) != 0 || U16At(bytes, 2) != 2)
-    return Refuse(path, u"not a cursor file");
+  if (bytes.size() < 6 || U16At(bytes, 0) != 0 || U16At(bytes, 2) != 2) return Refuse(path, u"not a cursor file");
   const uint16_t count = U16At(bytes, 4);
   if (count == 0 || 6 + 16 * size_t(count) > bytes.size()) return Refuse(path, u"bad image count");
   size_t best = 0;
@@ -99,8 +97,10 @@ bool ParseCursorFile(std::string_view bytes, std::u16string_view path, CursorIma
   if (image.starts_with(kPngSignature)) {
     // The PNG's own size (IHDR) bounds the hot spot; the window system decodes the pixels.
     if (image.size() < 24 || image.substr(12, 4) != "IHDR") return Refuse(path, u"truncated PNG image");
-    const uint32_t w = uint32_t(uint8_t(image[16])) << 24 | uint8_t(image[17]) << 16 | uint8_t(image[18]) << 8 | uint8_t(image[19]);
-    const uint32_t h = uint32_t(uint8_t(image[20])) << 24 | uint8_t(image[21]) << 16 | uint8_t(image[22]) << 8 | uint8_t(image[23]);
+    const uint32_t w =
+        uint32_t(uint8_t(image[16])) << 24 | uint8_t(image[17]) << 16 | uint8_t(image[18]) << 8 | uint8_t(image[19]);
+    const uint32_t h =
+        uint32_t(uint8_t(image[20])) << 24 | uint8_t(image[21]) << 16 | uint8_t(image[22]) << 8 | uint8_t(image[23]);
     if (w < 1 || w > uint32_t(kMaxCursorSide) || h < 1 || h > uint32_t(kMaxCursorSide))
       return Refuse(path, u"image size out of range");
     result.width = int32_t(w), result.height = int32_t(h);

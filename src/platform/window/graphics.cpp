@@ -29,8 +29,7 @@ uint8_t ScriptCharSet(char16_t c) {
   if (c >= 0x0590 && c < 0x0600) return kCharSetHebrew;
   if (c >= 0x0600 && c < 0x0700) return kCharSetArabic;
   if (c >= 0x0E00 && c < 0x0E80) return kCharSetThai;
-  if ((c >= 0x1100 && c < 0x1200) || (c >= 0x3130 && c < 0x3190) || (c >= 0xAC00 && c < 0xD7B0))
-    return kCharSetHangul;
+  if ((c >= 0x1100 && c < 0x1200) || (c >= 0x3130 && c < 0x3190) || (c >= 0xAC00 && c < 0xD7B0)) return kCharSetHangul;
   if ((c >= 0x3040 && c < 0x3100) || (c >= 0x31F0 && c < 0x3200) || (c >= 0xFF66 && c < 0xFFA0))
     return kCharSetShiftJis;
   // Han, CJK punctuation, full-width forms and the supplementary planes (surrogates) share the

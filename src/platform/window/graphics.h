@@ -165,13 +165,13 @@ class IKzGraphicsBase {
   virtual void RestoreClip() = 0;
   virtual void CopyFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
                         int32_t sy) = 0;
-  virtual void StretchFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                           int32_t sy, int32_t sw, int32_t sh) = 0;
+  virtual void StretchFrom(IKzGraphicsBase& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                           int32_t sw, int32_t sh) = 0;
   // A null bitmap draws nothing.
   virtual void DrawImage(const IKzBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
                          int32_t sy) = 0;
-  virtual void StretchImage(const IKzBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                            int32_t sy, int32_t sw, int32_t sh) = 0;
+  virtual void StretchImage(const IKzBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                            int32_t sw, int32_t sh) = 0;
   virtual bool SetFontCollection(CFontCollection* fonts) = 0;
   virtual CFontCollection* GetFontCollection() const = 0;
 };

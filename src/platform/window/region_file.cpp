@@ -99,8 +99,7 @@ bool ParseBinaryRegion(std::string_view bytes, std::u16string_view path, RegionD
   }
   const std::string_view data = bytes.substr(2);
   if (data.size() < kRegionHeaderSize || data.size() > kMaxRegionDataSize) {
-    CZ_LOG_FAILURE(u"Load Region Data, file: %s has %d bytes of region data!", std::u16string(path),
-                   int(data.size()));
+    CZ_LOG_FAILURE(u"Load Region Data, file: %s has %d bytes of region data!", std::u16string(path), int(data.size()));
     return false;
   }
   const int32_t headerSize = ReadI32(data.data()), type = ReadI32(data.data() + 4);

@@ -23,10 +23,27 @@ enum KzKeyFlags : uint32_t { kMkLButton = 0x1, kMkRButton = 0x2, kMkShift = 0x4,
 
 // Virtual-key codes of the keys the program uses; letters and digits are their upper-case ASCII.
 enum KzVirtualKey : uint32_t {
-  kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12,
-  kVkEscape = 0x1B, kVkSpace = 0x20, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24,
-  kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E,
-  kVkF1 = 0x70, kVkAdd = 0x6B, kVkSubtract = 0x6D,
+  kVkBack = 0x08,
+  kVkTab = 0x09,
+  kVkReturn = 0x0D,
+  kVkShift = 0x10,
+  kVkControl = 0x11,
+  kVkMenu = 0x12,
+  kVkEscape = 0x1B,
+  kVkSpace = 0x20,
+  kVkPrior = 0x21,
+  kVkNext = 0x22,
+  kVkEnd = 0x23,
+  kVkHome = 0x24,
+  kVkLeft = 0x25,
+  kVkUp = 0x26,
+  kVkRight = 0x27,
+  kVkDown = 0x28,
+  kVkInsert = 0x2D,
+  kVkDelete = 0x2E,
+  kVkF1 = 0x70,
+  kVkAdd = 0x6B,
+  kVkSubtract = 0x6D,
 };
 
 enum class StandardCursor { Arrow, SizeNwse, SizeNesw, SizeWe, SizeNs, Hand, Wait, IBeam };
@@ -95,9 +112,18 @@ struct MenuItem {
 
 // Message box flags and answers (the platform's numbers).
 enum KzMessageBox : uint32_t {
-  kMbOk = 0x0, kMbOkCancel = 0x1, kMbYesNoCancel = 0x3, kMbYesNo = 0x4,
-  kMbIconError = 0x10, kMbIconQuestion = 0x20, kMbIconWarning = 0x30, kMbIconInformation = 0x40,
-  kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7,
+  kMbOk = 0x0,
+  kMbOkCancel = 0x1,
+  kMbYesNoCancel = 0x3,
+  kMbYesNo = 0x4,
+  kMbIconError = 0x10,
+  kMbIconQuestion = 0x20,
+  kMbIconWarning = 0x30,
+  kMbIconInformation = 0x40,
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdYes = 6,
+  kIdNo = 7,
 };
 
 struct FileDialogParams {

@@ -23,7 +23,7 @@ class CMpegFrameIndex {
   // Walks on until frame `frame` (counted from 0) is known, the stream ends or kMaxFrames are counted.
   void WalkTo(IMediaInput& input, int64_t frame);
 
-  int64_t Frames() const { return frames_; }  // counted so far
+  int64_t Frames() const { return frames_; }   // counted so far
   bool Complete() const { return complete_; }  // the walk reached the end of the stream
   // The file offset just after the last frame counted.
   int64_t WalkedEnd() const { return next_; }

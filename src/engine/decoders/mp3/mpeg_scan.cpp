@@ -32,8 +32,7 @@ int64_t SkipId3v2(IMediaInput& input, int64_t fileSize) {
   for (;;) {
     unsigned char h[10];
     if (input.SeekTo(pos, IMediaInput::kFromStart) != kOk || input.Read(h, 10) != 10) break;
-    if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF || ((h[6] | h[7] | h[8] | h[9]) & 0x80))
-      break;
+    if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF || ((h[6] | h[7] | h[8] | h[9]) & 0x80)) break;
     const int64_t next = pos + 10 + ReadSynchsafe(h + 6) + ((h[5] & 0x10) ? 10 : 0);
     if (next > fileSize) break;
     pos = next;

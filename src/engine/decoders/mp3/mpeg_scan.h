@@ -13,19 +13,19 @@
 namespace cz::engine {
 
 struct MpegStreamInfo {
-  mad_header header{};     // the first of the agreeing pair
+  mad_header header{};      // the first of the agreeing pair
   int samplesPerFrame = 0;  // 384, 576 or 1152
   double frameSize = 0;     // bytes per frame, the exact average
   int64_t frames = 0;
-  int64_t length = 0;       // ms
-  bool isVbr = false;       // a Xing or VBRI header or a walk over the frames gave the frame count
-  int64_t bitRate = 0;      // bits per second
+  int64_t length = 0;   // ms
+  bool isVbr = false;   // a Xing or VBRI header or a walk over the frames gave the frame count
+  int64_t bitRate = 0;  // bits per second
   int64_t fileSize = 0;
-  int64_t headerOffset = 0;  // the first frame of the stream
+  int64_t headerOffset = 0;   // the first frame of the stream
   int64_t tagFrameBytes = 0;  // a Xing, Info or VBRI frame at headerOffset: silence, not played
-  int64_t audioStart = 0;   // the first frame of sound
-  int64_t audioEnd = 0;     // before a trailing ID3v1 tag
-  int64_t streamStart = 0;  // after leading ID3v2 tags
+  int64_t audioStart = 0;     // the first frame of sound
+  int64_t audioEnd = 0;       // before a trailing ID3v1 tag
+  int64_t streamStart = 0;    // after leading ID3v2 tags
 
   bool Found() const { return header.samplerate != 0; }
   int Channels() const { return header.mode == MAD_MODE_SINGLE_CHANNEL ? 1 : 2; }

@@ -14,9 +14,9 @@ struct AacStreamScan {
   int64_t dataStart = 0;  // after a leading ID3v2 tag
   bool empty = true;      // no byte follows the tag: nothing to play
   AacHeader header = AacHeader::kNone;
-  uint32_t sampleRate = 0;           // ADTS: from the first frame
-  std::vector<int64_t> frameOffsets; // ADTS: every whole frame, in file order
-  uint32_t bitRate = 0;              // ADIF
+  uint32_t sampleRate = 0;            // ADTS: from the first frame
+  std::vector<int64_t> frameOffsets;  // ADTS: every whole frame, in file order
+  uint32_t bitRate = 0;               // ADIF
   int64_t lengthMs = 0;
 };
 

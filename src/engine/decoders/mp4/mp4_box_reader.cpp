@@ -263,17 +263,86 @@ std::u16string TagText(Bytes value) {
 
 // The old numeric genres of iTunes: the ID3v1 list, counted from 1.
 const char* GenreName(uint32_t id) {
-  static const char* const kNames[] = {
-      "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
-      "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
-      "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop",
-      "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game",
-      "Sound Clip", "Gospel", "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative",
-      "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave", "Techno-Industrial",
-      "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40",
-      "Christian Rap", "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave",
-      "Showtunes", "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",
-      "Rock & Roll", "Hard Rock"};
+  static const char* const kNames[] = {"Blues",
+                                       "Classic Rock",
+                                       "Country",
+                                       "Dance",
+                                       "Disco",
+                                       "Funk",
+                                       "Grunge",
+                                       "Hip-Hop",
+                                       "Jazz",
+                                       "Metal",
+                                       "New Age",
+                                       "Oldies",
+                                       "Other",
+                                       "Pop",
+                                       "R&B",
+                                       "Rap",
+                                       "Reggae",
+                                       "Rock",
+                                       "Techno",
+                                       "Industrial",
+                                       "Alternative",
+                                       "Ska",
+                                       "Death Metal",
+                                       "Pranks",
+                                       "Soundtrack",
+                                       "Euro-Techno",
+                                       "Ambient",
+                                       "Trip-Hop",
+                                       "Vocal",
+                                       "Jazz+Funk",
+                                       "Fusion",
+                                       "Trance",
+                                       "Classical",
+                                       "Instrumental",
+                                       "Acid",
+                                       "House",
+                                       "Game",
+                                       "Sound Clip",
+                                       "Gospel",
+                                       "Noise",
+                                       "AlternRock",
+                                       "Bass",
+                                       "Soul",
+                                       "Punk",
+                                       "Space",
+                                       "Meditative",
+                                       "Instrumental Pop",
+                                       "Instrumental Rock",
+                                       "Ethnic",
+                                       "Gothic",
+                                       "Darkwave",
+                                       "Techno-Industrial",
+                                       "Electronic",
+                                       "Pop-Folk",
+                                       "Eurodance",
+                                       "Dream",
+                                       "Southern Rock",
+                                       "Comedy",
+                                       "Cult",
+                                       "Gangsta",
+                                       "Top 40",
+                                       "Christian Rap",
+                                       "Pop/Funk",
+                                       "Jungle",
+                                       "Native American",
+                                       "Cabaret",
+                                       "New Wave",
+                                       "Psychadelic",
+                                       "Rave",
+                                       "Showtunes",
+                                       "Trailer",
+                                       "Lo-Fi",
+                                       "Tribal",
+                                       "Acid Punk",
+                                       "Acid Jazz",
+                                       "Polka",
+                                       "Retro",
+                                       "Musical",
+                                       "Rock & Roll",
+                                       "Hard Rock"};
   return id >= 1 && id <= std::size(kNames) ? kNames[id - 1] : nullptr;
 }
 
@@ -284,20 +353,43 @@ void ParseIlst(Bytes ilst, Mp4Tags& tags) {
     if (!FindChild(item.body, Code("data"), data) || data.body.Size() < 8) continue;
     const Bytes value = data.body.Sub(8, data.body.Size());
     switch (item.type) {
-      case Code("\xa9nam"): tags.title = TagText(value); break;
-      case Code("\xa9" "ART"): tags.artist = TagText(value); break;
-      case Code("\xa9" "alb"): tags.album = TagText(value); break;
-      case Code("\xa9" "day"): tags.date = TagText(value); break;
-      case Code("\xa9" "cmt"): tags.comment = TagText(value); break;
-      case Code("\xa9gen"): tags.genre = TagText(value); break;
+      case Code("\xa9nam"):
+        tags.title = TagText(value);
+        break;
+      case Code(
+          "\xa9"
+          "ART"):
+        tags.artist = TagText(value);
+        break;
+      case Code(
+          "\xa9"
+          "alb"):
+        tags.album = TagText(value);
+        break;
+      case Code(
+          "\xa9"
+          "day"):
+        tags.date = TagText(value);
+        break;
+      case Code(
+          "\xa9"
+          "cmt"):
+        tags.comment = TagText(value);
+        break;
+      case Code("\xa9gen"):
+        tags.genre = TagText(value);
+        break;
       case Code("gnre"): {
         uint32_t id;
         if (value.U16(0, id))
           if (const char* name = GenreName(id)) tags.genre = Utf8ToUtf16(name);
         break;
       }
-      case Code("trkn"): value.U16(2, tags.track); break;
-      default: break;
+      case Code("trkn"):
+        value.U16(2, tags.track);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -400,7 +492,8 @@ uint32_t Mp4File::SampleAtTime(const Mp4Track& t, uint64_t time) {
   for (const auto& [n, delta] : t.timeToSample) {
     const uint64_t span = uint64_t(n) * delta;
     // The time table may name more samples than the chunks hold.
-    if (delta && time < start + span) return uint32_t(std::min<uint64_t>(sample + (time - start) / delta, t.sampleCount ? t.sampleCount - 1 : 0));
+    if (delta && time < start + span)
+      return uint32_t(std::min<uint64_t>(sample + (time - start) / delta, t.sampleCount ? t.sampleCount - 1 : 0));
     sample += n;
     start += span;
   }

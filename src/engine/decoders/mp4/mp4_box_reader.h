@@ -12,11 +12,11 @@ namespace cz::engine {
 
 struct Mp4Track {
   uint32_t trackId = 0;
-  bool isSound = false;        // handler "soun"
-  uint32_t timescale = 0;      // from mdhd
-  uint64_t duration = 0;       // in timescale units
-  uint32_t sampleEntry = 0;    // four-character code of the first sample description ("mp4a")
-  uint8_t objectType = 0;      // from the esds decoder configuration
+  bool isSound = false;                // handler "soun"
+  uint32_t timescale = 0;              // from mdhd
+  uint64_t duration = 0;               // in timescale units
+  uint32_t sampleEntry = 0;            // four-character code of the first sample description ("mp4a")
+  uint8_t objectType = 0;              // from the esds decoder configuration
   std::vector<uint8_t> decoderConfig;  // the audio-specific configuration
   uint32_t sampleCount = 0;
   // Per sample: where it is, how long its bytes are, how long it lasts.

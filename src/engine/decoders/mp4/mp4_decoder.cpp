@@ -307,8 +307,8 @@ class CMDMP4 final : public CCompressedDecoder {
       const int64_t frameOffset = bufOffset_ + int64_t(bufAt_);
       if (scan_.header != AacHeader::kAdts && rawFrame_ == seekTable_.size()) seekTable_.push_back(frameOffset);
       NeAACDecFrameInfo fi{};
-      auto* out = static_cast<int16_t*>(
-          NeAACDecDecode(faad_->get(), &fi, rawBuffer_.data() + bufAt_, bufLen_ - bufAt_));
+      auto* out =
+          static_cast<int16_t*>(NeAACDecDecode(faad_->get(), &fi, rawBuffer_.data() + bufAt_, bufLen_ - bufAt_));
       if (fi.error || fi.bytesconsumed == 0) {
         ended_ = true;
         return false;

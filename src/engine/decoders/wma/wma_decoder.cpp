@@ -23,7 +23,9 @@ CzWmaInput InputFor(IMediaInput& input) {
   in.read = [](void* p, uint8_t* buffer, size_t n) { return static_cast<IMediaInput*>(p)->Read(buffer, n); };
   in.seek = [](void* p, int64_t offset, int whence) -> int64_t {
     IMediaInput& i = *static_cast<IMediaInput*>(p);
-    const auto origin = whence == 1 ? IMediaInput::kFromCurrent : whence == 2 ? IMediaInput::kFromEnd : IMediaInput::kFromStart;
+    const auto origin = whence == 1   ? IMediaInput::kFromCurrent
+                        : whence == 2 ? IMediaInput::kFromEnd
+                                      : IMediaInput::kFromStart;
     return i.SeekTo(offset, origin) == kOk ? i.Tell() : -1;
   };
   in.size = [](void* p) -> int64_t {
@@ -51,9 +53,12 @@ class WmaStream {
     stream_ = module_->open(&input_, decode ? 1 : 0, &error);
     if (stream_) return kOk;
     switch (error) {
-      case kCzWmaNoCodec: return kNoCodec;
-      case kCzWmaCodecFailed: return kCodecOpenFailed;
-      default: return kStreamOpenFailed;  // the same words from info and from a start of the song
+      case kCzWmaNoCodec:
+        return kNoCodec;
+      case kCzWmaCodecFailed:
+        return kCodecOpenFailed;
+      default:
+        return kStreamOpenFailed;  // the same words from info and from a start of the song
     }
   }
   void Close() {
@@ -117,8 +122,10 @@ class CMDWMA final : public CCompressedDecoder {
     input->GetFileSize(fileSize);
     WmaStream source;
     if (const Result r = source.Open(*input, false); r != kOk) return r;
-    const std::pair<const char16_t*, const char*> texts[] = {{info::kArtist, "artist"}, {info::kAlbum, "album"},
-                                                             {info::kTitle, "title"},   {info::kGenre, "genre"},
+    const std::pair<const char16_t*, const char*> texts[] = {{info::kArtist, "artist"},
+                                                             {info::kAlbum, "album"},
+                                                             {info::kTitle, "title"},
+                                                             {info::kGenre, "genre"},
                                                              {info::kComment, "comment"}};
     for (const auto& [key, name] : texts)
       if (std::u16string v = source.Tag(name); !v.empty()) media->SetInfo(key, v, true);
