@@ -64,9 +64,9 @@ class SoundCardTest : public ::testing::Test {
 
 TEST_F(SoundCardTest, ReopeningTheSameFormatKeepsTheDevice) {
   EXPECT_EQ(card_->OpenFormat(kRate, 2, 16), kOk);
-  EXPECT_EQ(log_.opens, 1);
+  EXPECT_EQ(log_.opens.size(), 1u);
   EXPECT_EQ(card_->OpenFormat(22050, 1, 8), kOk);
-  EXPECT_EQ(log_.opens, 2);
+  EXPECT_EQ(log_.opens.size(), 2u);
   EXPECT_EQ(log_.closes, 1);
 }
 

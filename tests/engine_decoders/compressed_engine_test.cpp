@@ -4,108 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <deque>
 #include <mutex>
 #include <thread>
 
 #include "decoder_fixtures.h"
+#include "fake_wave_device.h"
 #include "engine/core/engine.h"
 #include "engine/decoders/decoder_registry.h"
 #include "engine/engine_result.h"
-#include "engine/output/wave_device.h"
 #include "base/text.h"
 #include "test_support.h"
 
 namespace cz::engine::test {
 namespace {
-
-struct Written {
-  int generation;  // resets before the block
-  PcmFormat format;
-  std::vector<int16_t> samples;
-};
-
-struct DeviceLog {
-  std::mutex m;
-  int resets = 0;
-  bool paused = false;
-  PcmFormat format;
-  std::vector<PcmFormat> opens;
-  std::vector<Written> written;
-};
-
-// Plays blocks only when the test says so.
-class HandDevice final : public IWaveOutDevice {
- public:
-  explicit HandDevice(DeviceLog& log) : log_(log) {}
-  Result Open(const PcmFormat& f, DoneCallback done) override {
-    std::lock_guard hold(log_.m);
-    log_.format = f;
-    log_.opens.push_back(f);
-    done_ = std::move(done);
-    return kOk;
-  }
-  void Close() override { Reset(); }
-  Result Write(WaveHeader* h) override {
-    std::lock_guard hold(log_.m);
-    Written w{log_.resets, log_.format, std::vector<int16_t>(h->length / 2)};
-    std::memcpy(w.samples.data(), h->data, w.samples.size() * 2);
-    log_.written.push_back(std::move(w));
-    pending_.push_back(h);
-    return kOk;
-  }
-  Result Pause() override {
-    std::lock_guard hold(log_.m);
-    log_.paused = true;
-    return kOk;
-  }
-  Result Restart() override {
-    std::lock_guard hold(log_.m);
-    log_.paused = false;
-    return kOk;
-  }
-  Result Reset() override {
-    std::deque<WaveHeader*> all;
-    {
-      std::lock_guard hold(log_.m);
-      ++log_.resets;
-      all.swap(pending_);
-      position_ = 0;
-    }
-    for (WaveHeader* h : all) done_(h);
-    return kOk;
-  }
-  bool GetPosition(uint64_t& bytes) override {
-    std::lock_guard hold(log_.m);
-    bytes = position_;
-    return true;
-  }
-  Result SetVolume(uint32_t) override { return kOk; }
-  void EditQueued(const std::function<void()>& edit) override {
-    std::lock_guard hold(log_.m);
-    edit();
-  }
-  // Plays everything queued unless paused.
-  void PlayAll() {
-    for (;;) {
-      WaveHeader* h;
-      {
-        std::lock_guard hold(log_.m);
-        if (log_.paused || pending_.empty()) return;
-        h = pending_.front();
-        pending_.pop_front();
-        position_ += h->length;
-      }
-      done_(h);
-    }
-  }
-
- private:
-  DeviceLog& log_;
-  DoneCallback done_;
-  std::deque<WaveHeader*> pending_;
-  uint64_t position_ = 0;
-};
 
 class CompressedEngineTest : public ::testing::Test {
  protected:
@@ -113,7 +24,7 @@ class CompressedEngineTest : public ::testing::Test {
     if (!HaveTools({"sox", "lame", "mpg123", "oggenc", "oggdec", "flac"})) GTEST_SKIP() << "encoders missing";
     EngineOptions options;
     options.makeDevice = [this] {
-      auto d = std::make_unique<HandDevice>(log_);
+      auto d = std::make_unique<FakeWaveDevice>(log_);
       device_ = d.get();
       return d;
     };
@@ -145,13 +56,16 @@ class CompressedEngineTest : public ::testing::Test {
     for (const auto& w : log_.written) last = std::max(last, w.generation);
     std::vector<int16_t> all;
     for (const auto& w : log_.written)
-      if (w.generation == last) all.insert(all.end(), w.samples.begin(), w.samples.end());
+      if (w.generation == last) {
+        std::vector<int16_t> s = w.Samples();
+        all.insert(all.end(), s.begin(), s.end());
+      }
     return all;
   }
 
   cz::test::TempDir dir_;
-  DeviceLog log_;
-  HandDevice* device_ = nullptr;
+  FakeDeviceLog log_;
+  FakeWaveDevice* device_ = nullptr;
   Ref<CVAradov> engine_;
 };
 
@@ -200,8 +114,8 @@ TEST_F(CompressedEngineTest, AnMp3WhoseRateChangesReopensTheOutputAndGoesOn) {
   std::lock_guard hold(log_.m);
   size_t first = 0, second = 0;
   for (const auto& w : log_.written) {
-    if (w.format == PcmFormat{44100, 2, 16}) first += w.samples.size() / 2;
-    if (w.format == PcmFormat{22050, 1, 16}) second += w.samples.size();
+    if (w.format == PcmFormat{44100, 2, 16}) first += w.bytes.size() / 4;
+    if (w.format == PcmFormat{22050, 1, 16}) second += w.bytes.size() / 2;
   }
   // Each second plus the encoder's delay and padding, a few frames.
   EXPECT_NEAR(double(first), 44100, 1152 * 3);
