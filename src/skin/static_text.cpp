@@ -59,6 +59,7 @@ void CSkinStaticText::Draw(IKzGraphicsBase& g) {
   }
   g.SetFontCollection(&fonts_);
   g.SetTextColor(color_);
+  g.SetTransparent(true);  // the text lies on the control's background picture
   g.DrawTextEx(text_, {r.left + leftMargin_, r.top, r.right, r.bottom}, kDtEndEllipsis | kDtSingleLine | kDtVCenter);
 }
 

@@ -62,6 +62,7 @@ void CSkinTxtLink::Draw(IKzGraphicsBase& g) {
   g.FillRect(r.left, r.top, r.Width(), r.Height(), brush_);
   g.SetFontCollection(&fonts_);
   g.SetTextColor(color_);
+  g.SetTransparent(true);  // the text lies on the control's own background, not on a box of its own
   g.DrawTextInRect(text_, {r.left + 4, r.top, r.right - 2, r.bottom});
 }
 

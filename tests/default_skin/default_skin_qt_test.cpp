@@ -77,5 +77,43 @@ TEST(DefaultSkinQt, TheMainWindowShowsItsVariantsColoursAtBothScales) {
   }
 }
 
+// The texts lie on their controls' own backgrounds: no box of another colour behind the letters.
+TEST(DefaultSkinQt, TextsAreDrawnWithoutABoxBehindThem) {
+  test::QtTestApp(true);
+  QtBitmapDecoder decoder(1.0);
+  CSkinResMgr resources(decoder);
+  const std::u16string folder = SkinFolder("base");
+  SelectSkin(resources, {u"base", folder, folder + kSkinFileName}, SkinRoots());
+  CSkin window(resources);
+  window.SetIdTable(PlayerCommandIds());
+  ASSERT_EQ(window.LoadSkin(folder + kSkinFileName, u"Cadenzo"), kOk);
+  window.SetSkinSize(400, 350);
+  const uint32_t ids[] = {57, 77};  // the song title, the licence link
+  for (uint32_t id : ids) {
+    CUIObject* control = window.FindControl(id);
+    ASSERT_NE(control, nullptr) << id;
+    control->SetText(u"Mmmm Wwww Mmmm Wwww");
+  }
+  auto g = QtMemGraphics::Create(400, 350, 1.0);
+  window.OnPaint(*g);
+  for (uint32_t id : ids) {
+    const KzRect r = window.FindControl(id)->Rect();
+    // The colours of the control's rectangle before the text: its background is one colour at the
+    // text's first column, and nothing brighter than the text (white, the graphics' default
+    // background) appears.
+    const QRgb plain = g->Image().pixel(r.right - 2, r.top + r.Height() / 2);
+    int64_t ink = 0, brighter = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const QRgb p = g->Image().pixel(x, y);
+        if (p != plain) ++ink;
+        if (qGray(p) > 240) ++brighter;
+      }
+    EXPECT_GT(ink, 20) << id;  // the text is there
+    EXPECT_EQ(brighter, 0) << id;
+    EXPECT_EQ(g->Image().pixel(r.left + 1, r.top), plain) << id;  // above the letters: the background
+  }
+}
+
 }  // namespace
 }  // namespace cz

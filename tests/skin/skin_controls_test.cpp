@@ -187,8 +187,8 @@ TEST_F(SkinWindowTest, TextsDrawWithTheirFontAndColour) {
   ASSERT_EQ(Load("good"), kOk);
   auto& title = *static_cast<CSkinStaticText*>(Control(57));  // 70,12 145x16, margin 2
   title.SetText(u"A title far too long for the text field");
-  EXPECT_EQ(Drawn(title),
-            (Calls{"SetFontCollection", "SetTextColor #0000ff", "DrawTextFlags 72,12-215,28 0x24 A title far to..."}));
+  EXPECT_EQ(Drawn(title), (Calls{"SetFontCollection", "SetTextColor #0000ff", "SetTransparent 1",
+                                 "DrawTextFlags 72,12-215,28 0x24 A title far to..."}));
   ASSERT_NE(title.Font(), nullptr);
   EXPECT_EQ(title.Font()->weight, 700);
   EXPECT_EQ(U8(title.Font()->faceName), "DejaVu Sans");
@@ -246,7 +246,7 @@ TEST_F(SkinWindowTest, LinksOpenOnlyWebPagesAndMailAddresses) {
   EXPECT_EQ(system.HostOf(window)->Cursor().Standard(), StandardCursor::Hand);
   link.SetText(u"Visit");
   EXPECT_EQ(Drawn(link), (Calls{"FillRect 290,332 100x8 #000000", "SetFontCollection", "SetTextColor #00ff00",
-                                "DrawTextInRect 294,332-388,340 Visit"}));
+                                "SetTransparent 1", "DrawTextInRect 294,332-388,340 Visit"}));
   EXPECT_EQ(link.Font().underline, 1);
 }
 

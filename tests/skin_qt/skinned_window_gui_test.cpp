@@ -101,6 +101,21 @@ class SkinnedWindowGui : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return window->paints > before; }));
     Spin(200);
   }
+  // What the player puts in the main window's texts, drawn at once.
+  void FillTexts() {
+    const std::pair<uint32_t, const char16_t*> texts[] = {{57, u"Cadenzo Demo - Cadenzo"},
+                                                          {58, u"00:12"},
+                                                          {59, u"80"},
+                                                          {61, u"MP3 128 kbps 44100 Hz"},
+                                                          {77, u"Licence: GPL 2"}};
+    for (const auto& [id, text] : texts) {
+      CUIObject* control = window->FindControl(id);
+      ASSERT_NE(control, nullptr) << id;
+      control->SetText(text);
+      window->RedrawControl(control);
+    }
+    Spin(200);
+  }
   QImage Screen() {
     const KzRect r = window->GetWindowRect();
     return QGuiApplication::primaryScreen()
@@ -132,9 +147,11 @@ class SkinnedWindowGui : public ::testing::Test {
 TEST_F(SkinnedWindowGui, TheDefaultSkinsWindowsLookAsDrawnAndSwitchAtRunTime) {
   if (ratio != 1.0) GTEST_SKIP() << "the reference pictures are of scale factor 1";
   Show(u"base", u"Cadenzo");
+  FillTexts();
   ExpectLooksLike("base-main.png");
   const QImage dark = Screen();
   Show(u"base-light", u"Cadenzo");
+  FillTexts();
   ExpectLooksLike("base-light-main.png");
   EXPECT_GT(DifferentShare(dark, Screen()), 0.3);  // the switch really changed the picture
   Show(u"base", u"playlist");
