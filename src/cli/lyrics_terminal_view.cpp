@@ -15,6 +15,9 @@ namespace {
 
 std::string Text(const LyricsLine& line) { return Utf16ToUtf8(line.JoinedText()); }
 
+// A time of the lyrics as a position of the song (the offset moves the lyrics against the song).
+int32_t SongTime(const CKzData& doc, int32_t lyricsMs) { return ClampTime(int64_t{lyricsMs} - doc.Offset()); }
+
 class LineView final : public LyricsTerminalView {
  public:
   // The search prompt's rows are lines in time too (one every 10 s), printed like lyrics.
@@ -38,6 +41,12 @@ class LineView final : public LyricsTerminalView {
       printed = true;
     }
     if (printed) std::fflush(stdout);
+  }
+
+  int32_t NextChangeMs(CKzData& doc, const PlayerStatus&) override {
+    const auto& lines = doc.GetTimedLines();
+    const size_t next = static_cast<size_t>(last_ + 1);
+    return next < lines.size() ? SongTime(doc, lines[next]->begin) : -1;
   }
 
   // Every line reached in the new lyrics is printed at the next position.
@@ -114,6 +123,25 @@ class ScreenView final : public LyricsTerminalView {
     lastFrame_ = frame;
     std::fwrite(frame.data(), 1, frame.size(), stdout);
     std::fflush(stdout);
+  }
+
+  // The clock's next second, or the next line or (in colour) word to begin, whichever is first.
+  int32_t NextChangeMs(CKzData& doc, const PlayerStatus& status) override {
+    int64_t next = (int64_t{std::max(status.positionMs, 0)} / 1000 + 1) * 1000;
+    const int32_t at = doc.GetPosition();
+    auto consider = [&](int32_t lyricsMs) {
+      if (lyricsMs > at) next = std::min<int64_t>(next, SongTime(doc, lyricsMs));
+    };
+    const auto& lines = doc.GetTimedLines();
+    const int current = lines.empty() ? -1 : doc.FindCurrentLine(lines);
+    if (current >= 0 && current < static_cast<int>(lines.size())) {
+      const LyricsLine& line = *lines[static_cast<size_t>(current)];
+      consider(line.begin);
+      if (colour_ && line.fragments.size() > 1)
+        for (const auto& f : line.fragments) consider(f.begin);
+      if (static_cast<size_t>(current) + 1 < lines.size()) consider(lines[static_cast<size_t>(current) + 1]->begin);
+    }
+    return ClampTime(next);
   }
 
   void Close() override {

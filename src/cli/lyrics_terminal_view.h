@@ -25,6 +25,9 @@ class LyricsTerminalView {
   virtual void OnSong(int32_t index, int32_t count, const std::u16string& title, const std::u16string& path,
                       CKzData& doc, bool lyricsFound) = 0;
   virtual void OnPosition(CKzData& doc, const PlayerStatus& status) = 0;
+  // After OnPosition: the song position (ms) at which what the view shows changes next, so that
+  // the player need not look more often; -1 when nothing more is due.
+  virtual int32_t NextChangeMs(CKzData& doc, const PlayerStatus& status) = 0;
   // The playing song's lyrics were read again (they arrived while it played).
   virtual void OnLyricsChanged(CKzData&) {}
   // The user sought back to ms: lines from there on are shown again as they come.

@@ -14,6 +14,7 @@
 #include "cli/verbs.h"
 #include "engine/engine_result.h"
 #include "platform/files.h"
+#include "platform/tick.h"
 #include "base/text.h"
 #include "player/player.h"
 #include "playlist/playlist_formats.h"
@@ -23,8 +24,45 @@ namespace {
 
 constexpr int64_t kSeekStepMs = 5000;
 constexpr int32_t kOffsetStepMs = 200;
+// The longest the position goes unread while a song plays and the view awaits nothing.
+constexpr int64_t kIdlePollMs = 1000;
 // A notice of the online step, posted from whichever thread made it; the data is its text.
 constexpr uint32_t kOnlineNotice = kWmUser + 40;
+
+// How fast the position runs against the clock (a fast null sink plays faster than real time),
+// measured between looks at least 40 ms apart and never taken as slower than real time, so that a
+// wait worked out from it does not come late. Until it is known, waits are kept short.
+class PositionRate {
+ public:
+  void Look(int64_t positionMs, uint64_t tickMs) {
+    if (!looked_ || positionMs <= lastPosition_) {
+      known_ = false;  // the first look, a seek back, the next song, or sound not heard yet
+    } else if (tickMs >= lastTick_ + kSpanMs) {
+      rate_ = std::max(1.0, static_cast<double>(positionMs - lastPosition_) / static_cast<double>(tickMs - lastTick_));
+      known_ = true;
+    } else {
+      return;  // too close to the last look to tell
+    }
+    looked_ = true;
+    lastPosition_ = positionMs;
+    lastTick_ = tickMs;
+  }
+  // After a pause the next look starts a new measure.
+  void Forget() { looked_ = known_ = false; }
+  // Clock ms until the position has moved on by songMs.
+  int64_t ClockMs(int64_t songMs) const {
+    if (!known_) return std::min<int64_t>(songMs, kSpanMs);
+    return static_cast<int64_t>(static_cast<double>(songMs) / rate_);
+  }
+
+ private:
+  static constexpr uint64_t kSpanMs = 40;
+  bool looked_ = false;
+  bool known_ = false;
+  int64_t lastPosition_ = 0;
+  uint64_t lastTick_ = 0;
+  double rate_ = 1;
+};
 
 // Between the player and the view: the notices and keys of the loop turned into commands and
 // redraws.
@@ -56,6 +94,7 @@ class TerminalPlayer {
           break;
         case kNotifyPlayerState:
           status_.state = static_cast<int32_t>(m.lParam);
+          if (status_.state != engine::kStatePlaying) rate_.Forget();
           break;
         case kNotifyListEnded:
           // A key pressed since may have started a song again.
@@ -233,9 +272,17 @@ class TerminalPlayer {
     status_.message = r == kOk ? u"Offset saved" : u"Offset not saved: " + ResultText(r);
   }
 
+  // The view is drawn again, and the player looks at the position again when the view next
+  // changes rather than at its steady rate.
   void Redraw() {
     status_.volume = player_.GetVolume();
     view_.OnPosition(app_.Document(), status_);
+    if (!songActive_) return;
+    const int64_t next = view_.NextChangeMs(app_.Document(), status_);
+    const int64_t now = player_.GetPosition();
+    rate_.Look(now, TickCount64());
+    const int64_t wait = next < 0 ? kIdlePollMs : rate_.ClockMs(next - now);
+    player_.PollIn(static_cast<uint32_t>(std::clamp<int64_t>(wait, 1, kIdlePollMs)));
   }
 
   CPlayer& player_;
@@ -244,6 +291,7 @@ class TerminalPlayer {
   const std::optional<std::u16string> lyrics_;
   OnlineLyricsCli& online_;
   PlayerStatus status_;
+  PositionRate rate_;
   bool found_ = false;        // the document holds the song's lyrics, not the search prompt
   bool songPending_ = false;  // a song change whose song has not started yet
   bool songActive_ = false;   // a song is shown and playing

@@ -49,7 +49,14 @@ CPlayer::~CPlayer() { Shutdown(); }
 
 void CPlayer::SetPollRate(int mode) {
   pollMs_ = mode == 0 ? 100 : mode == 1 ? 50 : 10;
+  pollOnce_ = false;
   if (posWnd_ && polling_) loop_->SetTimer(posWnd_, kPollTimerId, pollMs_);
+}
+
+void CPlayer::PollIn(uint32_t ms) {
+  if (!posWnd_ || !polling_) return;
+  pollOnce_ = true;
+  loop_->SetTimer(posWnd_, kPollTimerId, ms);
 }
 
 void CPlayer::WakePoll() {
@@ -73,7 +80,7 @@ void CPlayer::Init(IPlayerListener* listener, MessageLoop& loop, Ref<engine::IVA
 
 void CPlayer::Shutdown() {
   if (const WindowHandle w = posWnd_.exchange(0)) loop_->RemoveWindow(w);
-  polling_ = false;
+  polling_ = pollOnce_ = false;
   skipFrom_ = -1;
   if (!engine_) return;
   engine_->RemoveEventSink(sink_.get());
@@ -93,8 +100,9 @@ void CPlayer::Poll() {
   const int64_t pos = engine_ ? engine_->GetPosition() : 0;
   if (listener_) listener_->OnPosition(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, INT32_MAX)));
   const bool playing = engine_ && engine_->GetState() == engine::kStatePlaying;
-  if (playing == polling_ || !posWnd_) return;
+  if ((playing == polling_ && !pollOnce_) || !posWnd_) return;
   polling_ = playing;
+  pollOnce_ = false;
   if (playing) loop_->SetTimer(posWnd_, kPollTimerId, pollMs_);
   else loop_->KillTimer(posWnd_, kPollTimerId);
 }

@@ -53,6 +53,10 @@ class CPlayer {
             engine::Ref<engine::IVAradov> engine = {});
   void Shutdown();
   uint32_t PollIntervalMs() const { return pollMs_; }
+  // Loop's thread: the next poll comes in ms instead of at the rate's interval, which applies
+  // again after it; for a listener that knows when what it shows changes next. Ignored while
+  // nothing plays; a state change or seek still polls at once.
+  void PollIn(uint32_t ms);
 
   // Called by the engine's listener when the current item changed.
   void UpdateCurrentSong();
@@ -137,7 +141,8 @@ class CPlayer {
   MessageLoop* loop_ = nullptr;
   std::atomic<WindowHandle> posWnd_{0};
   uint32_t pollMs_ = 50;
-  bool polling_ = false;  // the poll timer runs
+  bool polling_ = false;   // the poll timer runs
+  bool pollOnce_ = false;  // the timer was set by PollIn
   Result lastError_ = kOk;
   int32_t skipFrom_ = -1;
 

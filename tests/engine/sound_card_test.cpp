@@ -88,6 +88,24 @@ TEST_F(SoundCardTest, ASecondOneSecondBlockWaitsUntilTheFirstHasPlayed) {
   EXPECT_FALSE(card_->HasQueued());
 }
 
+TEST_F(SoundCardTest, AFullQueueWakesTheWriterOnlyOnceAQuarterSecondIsFree) {
+  // Ten blocks of 100 ms fill the second the card keeps ahead.
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(card_->WriteBlock(Block(kRate / 10).get()), kOk);
+  std::atomic<bool> written{false};
+  std::thread writer([&] {
+    card_->WriteBlock(Block(kRate / 10).get());
+    written = true;
+  });
+  for (int played = 1; played <= 2; ++played) {
+    device_->Complete(1);
+    SleepMs(50);
+    EXPECT_FALSE(written) << played << " blocks played";
+  }
+  device_->Complete(1);
+  writer.join();
+  EXPECT_EQ(Written(), 11u);
+}
+
 TEST_F(SoundCardTest, PauseFadesQueuedSoundThenPausesAfterTheRampAndHoldsLaterBlocks) {
   const uint32_t ms300 = kRate * 3 / 10;
   ASSERT_EQ(card_->WriteBlock(Block(ms300).get()), kOk);

@@ -211,6 +211,24 @@ TEST_F(PlayerTest, PositionIsPolledOnTheLoopWhileASongPlaysOnly) {
   ASSERT_TRUE(player.PlayPause());
   loop.RunFor(260);
   EXPECT_GE(heard.positions, paused + 3);
+  // A listener that knows when it next needs the position puts off the next poll; the steady
+  // rate comes back after it.
+  loop.RunFor(60);
+  player.PollIn(1000);
+  const int askedLater = heard.positions;
+  loop.RunFor(300);
+  EXPECT_EQ(heard.positions, askedLater);
+  for (int i = 0; i < 30 && heard.positions == askedLater; ++i) loop.RunFor(100);
+  EXPECT_EQ(heard.positions, askedLater + 1);
+  loop.RunFor(260);
+  EXPECT_GE(heard.positions, askedLater + 1 + 3);
+  // Asked while paused, it is ignored: a paused player does not poll.
+  ASSERT_TRUE(player.Pause());
+  loop.RunFor(100);
+  const int pausedAgain = heard.positions;
+  player.PollIn(10);
+  loop.RunFor(100);
+  EXPECT_EQ(heard.positions, pausedAgain);
   player.Stop();
   player.SetPollRate(0);
   EXPECT_EQ(player.PollIntervalMs(), 100u);

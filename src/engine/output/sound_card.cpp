@@ -61,9 +61,12 @@ IFBuffer* CMOSoundCard::Retire(WaveHeader* h) {
   queuedBytes_ -= std::min<uint64_t>(queuedBytes_, h->length);
   *h = WaveHeader{};
   free_.push_back(h);
-  if (queuedBytes_ < maxQueuedBytes_) room_.Set();
   return block;
 }
+
+// A quarter of a second of room before the decoder is woken: it then fills the queue with a few
+// blocks at once instead of waking for every block played.
+bool CMOSoundCard::HasRefillRoom() const { return queuedBytes_ + maxQueuedBytes_ / 4 <= maxQueuedBytes_; }
 
 // Under lock_. A block the device refuses is given up at once, so that it neither stays counted
 // nor holds its block.
@@ -74,6 +77,7 @@ Result CMOSoundCard::HandOver(WaveHeader* h) {
   if (queued_.empty()) drained_.Set();
   if (pauseMark_ == h) pauseMark_ = nullptr;
   if (IFBuffer* block = Retire(h)) block->Release();
+  if (HasRefillRoom()) room_.Set();
   return kWriteBlockFailed;
 }
 
@@ -110,7 +114,7 @@ Result CMOSoundCard::WriteBlock(IFBuffer* buffer) {
 
 void CMOSoundCard::OnBlockDone(WaveHeader* h) {
   IFBuffer* block;
-  bool pause = false;
+  bool pause = false, room;
   {
     std::lock_guard hold(lock_);
     playedBytes_ += h->length;
@@ -121,7 +125,11 @@ void CMOSoundCard::OnBlockDone(WaveHeader* h) {
     if (auto it = std::find(queued_.begin(), queued_.end(), h); it != queued_.end()) queued_.erase(it);
     if (queued_.empty()) drained_.Set();
     block = Retire(h);
+    room = HasRefillRoom();
   }
+  // Set once the lock is given up, so that the woken decoder does not wait for it (a wake that
+  // comes late lets at most one more block in).
+  if (room) room_.Set();
   if (pause) device_->Pause();
   if (block) block->Release();
 }
@@ -171,6 +179,7 @@ void CMOSoundCard::ReleaseHeld() {
     for (WaveHeader* h : held_)
       if (IFBuffer* b = Retire(h)) blocks.push_back(b);
     held_.clear();
+    if (HasRefillRoom()) room_.Set();
   }
   for (IFBuffer* b : blocks) b->Release();
 }

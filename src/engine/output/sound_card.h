@@ -43,8 +43,10 @@ class CMOSoundCard final : public RefCounted<IMediaOutput> {
   void OnBlockDone(WaveHeader* h);
   void CloseDevice();
   WaveHeader* TakeHeader();
-  // Under lock_: returns the header to the free list and the block it carried.
+  // Under lock_: returns the header to the free list and the block it carried; the caller wakes
+  // the decoder when there is room.
   IFBuffer* Retire(WaveHeader* h);
+  bool HasRefillRoom() const;
   void ReleaseHeld();
   Result HandOver(WaveHeader* h);
 

@@ -45,8 +45,10 @@ Result CWaveOut::Open(const PcmFormat& format, DoneCallback done) {
     sinkFrames_ = heard_ = 0;
     heardMoving_ = false;
     written_ = offset_ = 0;
-    // Pieces of about 20 ms keep pause, reset and the position prompt.
-    piece_.resize(std::max<size_t>(256, format.sampleRate / 50) * format.BlockAlign());
+    // Pieces of about 20 ms keep pause, reset and the position prompt, unless the sink takes
+    // its sound in larger periods.
+    const uint32_t frames = sink_->PieceFrames();
+    piece_.resize((frames ? frames : std::max<size_t>(256, format.sampleRate / 50)) * format.BlockAlign());
     running_ = true;
   }
   thread_ = std::make_unique<CThread>();
@@ -132,7 +134,7 @@ bool CWaveOut::GetPosition(uint64_t& bytes) {
   // looks a sink seen playing is taken to go on at its rate, up to what it was given.
   if (heardMoving_ && !paused_ && !sinkPaused_) {
     const uint64_t since = std::min<uint64_t>(TickCount64() - heardAt_, kMaxGuessMs);
-    frames = std::min(sinkFrames_, heard_ + since * format_.sampleRate / 1000);
+    frames = std::min(sinkFrames_, heard_ + since * format_.sampleRate * sink_->Speed() / 1000);
   }
   bytes = frames * format_.BlockAlign();
   return true;
@@ -181,8 +183,11 @@ void CWaveOut::Run() {
     } else if (written_ < queue_.size()) {
       WriteNextPiece(lk);
     } else if (!queue_.empty()) {
+      // All with the sink: look again when the first block should have been heard.
+      const uint64_t left = ends_.front() > heard_ ? ends_.front() - heard_ : 0;
+      const auto ms = static_cast<uint32_t>(std::min<uint64_t>(left * 1000 / format_.sampleRate + 1, kMaxWaitMs));
       lk.unlock();
-      sink_->WaitHeard(20);
+      sink_->WaitHeard(ms);
       lk.lock();
     } else {
       cv_.wait(lk);

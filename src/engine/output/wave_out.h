@@ -68,6 +68,9 @@ class CWaveOut final : public IWaveOutDevice {
   bool heardMoving_ = false;       // heard_ moved at the last look
   static constexpr uint64_t kMaxGuessMs = 250;
   static constexpr uint64_t kStillMs = 20;
+  // The longest wait for the sink while it holds everything: the guess above needs a look now
+  // and then.
+  static constexpr uint64_t kMaxWaitMs = 100;
   std::vector<uint8_t> piece_;
 };
 

@@ -17,6 +17,11 @@ class IAudioSink {
   virtual void Close() = 0;
   // Blocks while the sink holds as much as it buffers.
   virtual Result Write(const uint8_t* data, uint32_t frames) = 0;
+  // How many frames the device gives the sink at a time; 0: about 20 ms.
+  virtual uint32_t PieceFrames() const { return 0; }
+  // Any thread: how many times faster than real time the sink plays (a fast null sink); the
+  // device's guess of the position between its looks runs at it.
+  virtual uint32_t Speed() const { return 1; }
   // Frames written since Open or Drop that have been heard.
   virtual uint64_t HeardFrames() = 0;
   // Sleeps until more is heard, at most ms.

@@ -1,10 +1,8 @@
 // Plays into nothing, paced by the steady clock (or instantly at speed 0).
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "engine/output/sinks/audio_sink.h"
+#include "engine/output/sinks/sink_sleep.h"
 #include "platform/tick.h"
 
 namespace cz::engine {
@@ -30,6 +28,7 @@ class NullSink final : public IAudioSink {
     if (ahead > rate_ / 5 && !paused_) Sleep((ahead - rate_ / 25) * 1000 / (uint64_t(rate_) * speed_));
     return kOk;
   }
+  uint32_t Speed() const override { return speed_; }
   uint64_t HeardFrames() override {
     Advance();
     return heard_;
@@ -43,13 +42,7 @@ class NullSink final : public IAudioSink {
     const uint64_t left = written_ - heard_;
     Sleep(std::min<uint64_t>(ms, left * 1000 / (uint64_t(rate_) * speed_) + 1));
   }
-  void Interrupt() override {
-    {
-      std::lock_guard lk(wakeM_);
-      interrupted_ = true;
-    }
-    wake_.notify_all();
-  }
+  void Interrupt() override { sleep_.Interrupt(); }
   void SetPaused(bool paused) override {
     Advance();
     paused_ = paused;
@@ -62,11 +55,7 @@ class NullSink final : public IAudioSink {
   std::u16string Name() const override { return u"null"; }
 
  private:
-  void Sleep(uint64_t ms) {
-    std::unique_lock lk(wakeM_);
-    wake_.wait_for(lk, std::chrono::milliseconds(ms), [this] { return interrupted_; });
-    interrupted_ = false;
-  }
+  void Sleep(uint64_t ms) { sleep_.Sleep(ms); }
   void Advance() {
     const uint64_t now = TickCount64();
     if (speed_ == 0) {
@@ -87,9 +76,7 @@ class NullSink final : public IAudioSink {
   uint64_t carry_ = 0;
   uint64_t last_ = 0;
   bool paused_ = false;
-  std::mutex wakeM_;
-  std::condition_variable wake_;
-  bool interrupted_ = false;
+  SinkSleep sleep_;
 };
 
 }  // namespace
