@@ -6,19 +6,12 @@
 # ratio reference time / our time (aim: at least 0.9).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cli=${CADENZO_CLI:-$top/build/release/src/cli/cadenzo-cli}
-for tool in sox lame oggenc flac madplay oggdec; do
-  command -v "$tool" >/dev/null || { echo "decoders_mp3_vorbis_flac: $tool is needed"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export CADENZO_HOME="$work/home"
+. "$top/bench/support/timing.sh"
+bench_setup decoders_mp3_vorbis_flac sox lame oggenc flac madplay oggdec
 sox -n -r 44100 -c 2 -b 16 "$work/clip.wav" synth 300 sine 100-8000 sine 440 gain -4 2>/dev/null
 lame --quiet -b 192 "$work/clip.wav" "$work/clip.mp3"
 oggenc -Q -q 5 "$work/clip.wav" -o "$work/clip.ogg"
 flac -s -f "$work/clip.wav" -o "$work/clip.flac"
-
-. "$top/bench/support/timing.sh"
 
 report() {
   local format=$1 peer=$2 ours=$3 theirs=$4

@@ -8,13 +8,8 @@
 # the program's start (its libraries) and the engine's output path.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cli=${CADENZO_CLI:-$top/build/release/src/cli/cadenzo-cli}
-for tool in ffmpeg faad; do
-  command -v "$tool" >/dev/null || { echo "decoders_mp4_wma: $tool is needed"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export CADENZO_HOME="$work/home"
+. "$top/bench/support/timing.sh"
+bench_setup decoders_mp4_wma ffmpeg faad
 
 # One 5-minute stereo clip with some movement in it, encoded into each format.
 ffmpeg -v error -f lavfi -i "sine=f=440:d=300" -f lavfi -i "anoisesrc=d=300:a=0.05:c=pink" \

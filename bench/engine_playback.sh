@@ -9,30 +9,32 @@
 #    reading that minute once.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cli=${CADENZO_CLI:-$top/build/release/src/cli/cadenzo-cli}
-command -v sox >/dev/null || { echo "engine_playback: sox is needed"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export CADENZO_HOME="$work/home"
+. "$top/bench/support/timing.sh"
+bench_setup engine_playback sox
 sox -n -r 44100 -c 2 -b 16 "$work/five.wav" synth 300 sine 440 sine 660 gain -3 2>/dev/null
 sox -n -r 44100 -c 2 -b 16 "$work/one.wav" synth 60 sine 440 2>/dev/null
-
-. "$top/bench/support/timing.sh"
 
 start=$(best_ms "$cli" --version)
 ours=$(best_ms "$cli" decode "$work/five.wav" -o /dev/null)
 peer=$(best_ms sox "$work/five.wav" -n)
 awk -v o="$ours" -v p="$peer" -v s="$start" 'BEGIN { printf "decode 5-minute WAV to an instant sink: cadenzo %d ms (of which %d ms start-up), sox %d ms, ratio ours/peer = %.2f (aim <= 1)\n", o, s, p, o / (p > 0 ? p : 1) }'
 
+# The paced runs and the peer's run side by side, so that both meet the same load; the search
+# prompt's hint (counted in the settings its first 30 times) is past, as in a player in use.
 runs=${PACED_RUNS:-3}
-read -r ours _ _ < <(TOGETHER=1 RUNS=$runs medians env CADENZO_AUDIO=null "$cli" play "$work/one.wav")
+"$cli" config set Cadenzo SearchLyricsPrompt 99 --int >/dev/null
 bash "$top/scripts/start-sound-server.sh" >/dev/null 2>&1 || true
+load=$(load_averages)
+TOGETHER=1 RUNS=$runs medians env CADENZO_AUDIO=null "$cli" play "$work/one.wav" >"$work/ours" &
 if command -v paplay >/dev/null && pactl info >/dev/null 2>&1; then
   peer_name="paplay into the PulseAudio null sink"
-  read -r peer _ _ < <(TOGETHER=1 RUNS=$runs medians paplay "$work/one.wav")
+  TOGETHER=1 RUNS=$runs medians paplay "$work/one.wav" >"$work/peer" &
 else
   peer_name="sox reading it once (no sound server)"
-  read -r peer _ _ < <(RUNS=$runs medians sox "$work/one.wav" -n)
+  RUNS=$runs medians sox "$work/one.wav" -n >"$work/peer" &
 fi
-awk -v o="$ours" -v p="$peer" -v n="$peer_name" -v r="$runs" 'BEGIN {
-  printf "one minute of paced playback into the null sink (median of %d): cadenzo %.0f ms CPU = %.2f%% of a core (aim <= 0.3%%); %s %.0f ms CPU = %.2f%%, ratio ours/peer = %.2f\n", r, o, o / 600, n, p, p / 600, o / (p > 0 ? p : 1) }'
+wait
+read -r ours _ _ <"$work/ours"
+read -r peer _ _ <"$work/peer"
+awk -v o="$ours" -v p="$peer" -v n="$peer_name" -v r="$runs" -v before="$load" -v after="$(load_averages)" 'BEGIN {
+  printf "one minute of paced playback into the null sink (median of %d; load averages %s, then %s): cadenzo %.0f ms CPU = %.2f%% of a core (aim <= 0.3%%); %s %.0f ms CPU = %.2f%%, ratio ours/peer = %.2f\n", r, before, after, o, o / 600, n, p, p / 600, o / (p > 0 ? p : 1) }'

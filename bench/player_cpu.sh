@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# CPU of the terminal player playing an MP3 with its lyrics shown, against mpg123 playing the same
-# file into the same sound server in the same run (a PulseAudio null sink when one can be
-# started; otherwise both into their silent outputs paced by the clock). Aim: not above mpg123.
+# CPU of the terminal player playing a 60 s MP3 with its lyrics shown, against mpg123 playing the
+# same file into the same sound server in the same run (a PulseAudio null sink when one can be
+# started; otherwise both into silent outputs paced by the clock). Medians of RUNS runs of each
+# (CPU from the operating system's accounting, start-up included), all started side by side so
+# that both meet the same load. Aim: at most 1.1x mpg123.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cli=${CADENZO_CLI:-$top/build/release/src/cli/cadenzo-cli}
-for tool in sox lame mpg123; do command -v $tool >/dev/null || { echo "player_cpu: $tool is needed"; exit 1; }; done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export CADENZO_HOME="$work/home"
-seconds=${PLAYER_CPU_SECONDS:-20}
+. "$top/bench/support/timing.sh"
+bench_setup player_cpu sox lame mpg123 python3
+seconds=${PLAYER_CPU_SECONDS:-60}
+runs=${RUNS:-3}
 sox -n -r 44100 -c 2 -b 16 "$work/song.wav" synth "$seconds" pluck C4 sine 330 gain -6 2>/dev/null
 lame --quiet -b 192 "$work/song.wav" "$work/song.mp3"
 {
@@ -27,15 +27,14 @@ else
   peer=(sh -c "mpg123 -q -w - '$work/song.mp3' | sox -q -t wav - -n rate 44100 speed 1.0 >/dev/null 2>&1; true")
 fi
 
-# CPU seconds and wall seconds of a command; its standard output goes to $work/said.
-cpu_s() {
-  local out
-  out=$( { TIMEFORMAT='%U %S %R'; time "$@" >"$work/said" 2>/dev/null; } 2>&1 )
-  awk '{printf "%.3f %.1f\n", $1 + $2, $3}' <<<"$out"
-}
-read -r ours ours_wall < <(cpu_s env "${ours_env[@]}" "$cli" play "$work/song.mp3")
+load=$(load_averages)
+MEDIANS_OUT="$work/said" TOGETHER=1 RUNS=$runs medians env "${ours_env[@]}" "$cli" play "$work/song.mp3" >"$work/ours" &
+TOGETHER=1 RUNS=$runs medians "${peer[@]}" >"$work/peer" &
+wait
+read -r ours _ ours_wall <"$work/ours"
+read -r theirs _ theirs_wall <"$work/peer"
 lines=$(grep -c $'\t' "$work/said" || true)
-read -r theirs theirs_wall < <(cpu_s "${peer[@]}")
-awk -v o="$ours" -v ow="$ours_wall" -v p="$theirs" -v pw="$theirs_wall" -v s="$seconds" -v w="$where" -v l="$lines" 'BEGIN {
-  printf "playing a %d s MP3 with %d lyrics lines shown, into %s:\n", s, l, w
-  printf "  cadenzo-cli play %.3f s CPU (%.1f s wall), mpg123 %.3f s CPU (%.1f s wall), ratio ours/peer = %.2f (aim <= 1)\n", o, ow, p, pw, o / (p > 0 ? p : 0.001) }'
+awk -v o="$ours" -v ow="$ours_wall" -v p="$theirs" -v pw="$theirs_wall" -v s="$seconds" -v w="$where" -v l="$lines" \
+  -v r="$runs" -v before="$load" -v after="$(load_averages)" 'BEGIN {
+  printf "playing a %d s MP3 with %d lyrics lines shown, into %s (medians of %d side by side; load averages %s, then %s):\n", s, l, w, r, before, after
+  printf "  cadenzo-cli play %.0f ms CPU (%.1f s wall), mpg123 %.0f ms CPU (%.1f s wall), ratio ours/peer = %.2f (aim <= 1.1)\n", o, ow / 1000, p, pw / 1000, o / (p > 0 ? p : 1) }'

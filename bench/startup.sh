@@ -7,15 +7,10 @@
 #    mpg123 decoding the same file (aim: at most 2x).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-cli=${CADENZO_CLI:-$top/build/release/src/cli/cadenzo-cli}
-for tool in sox lame mpg123 ffprobe python3; do command -v $tool >/dev/null || { echo "startup: $tool is needed"; exit 1; }; done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export CADENZO_HOME="$work/home"
+. "$top/bench/support/timing.sh"
+bench_setup startup sox lame mpg123 ffprobe python3
 sox -n -r 44100 -c 2 -b 16 "$work/song.wav" synth 60 sine 440 gain -6 2>/dev/null
 lame --quiet -b 128 "$work/song.wav" "$work/song.mp3"
-
-. "$top/bench/support/timing.sh"
 
 ratio() {  # label ours peer-name peer aim unit
   awk -v l="$1" -v o="$2" -v n="$3" -v p="$4" -v a="$5" -v u="$6" 'BEGIN {

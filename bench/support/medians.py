@@ -1,6 +1,7 @@
 """Runs a command RUNS times and prints the medians of its CPU ms, peak resident kB and wall ms.
 
-Usage: medians.py RUNS COMMAND... (output of the command is discarded). With TOGETHER=1 in the
+Usage: medians.py RUNS COMMAND... (output of the command is discarded, but for the first run's
+standard output, which goes to the file MEDIANS_OUT names, if any). With TOGETHER=1 in the
 environment the runs start at once: for long, mostly idle runs such as paced playback, whose CPU
 time the operating system accounts per process all the same.
 """
@@ -15,9 +16,16 @@ def main():
     runs, command = int(sys.argv[1]), sys.argv[2:]
     together = os.environ.get("TOGETHER") == "1"
     cpu, rss, wall = [], [], []
+    keep = os.environ.get("MEDIANS_OUT")
 
     def start():
-        return time.monotonic(), subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        nonlocal keep
+        out = open(keep, "wb") if keep else subprocess.DEVNULL
+        keep = None
+        started = time.monotonic(), subprocess.Popen(command, stdout=out, stderr=subprocess.DEVNULL)
+        if out is not subprocess.DEVNULL:
+            out.close()
+        return started
 
     def finish(began, proc):
         _, _, usage = os.wait4(proc.pid, 0)

@@ -1,4 +1,21 @@
-# Timing helpers for the comparison scripts in bench/ (sourced, not run).
+# Timing helpers for the comparison scripts in bench/ (sourced, not run, after setting top to the
+# source tree).
+
+# The common start of a comparison script: NAME for its messages, then the tools it needs. Sets cli
+# (the program measured, CADENZO_CLI or the release build) and work (a folder removed at exit, which
+# also holds the program's settings).
+bench_setup() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do command -v "$tool" >/dev/null || { echo "$name: $tool is needed"; exit 1; }; done
+  cli=${CADENZO_CLI:-$top/build/release/src/cli/cadenzo-cli}
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export CADENZO_HOME="$work/home"
+}
+
+# The machine's load averages (1, 5 and 15 minutes), printed beside figures measured on a shared machine.
+load_averages() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # Best wall time in ms of three runs of a command.
 best_ms() {
