@@ -135,6 +135,25 @@ bool CLyricShowObj::OnSettingChanged(int id) {
   return true;
 }
 
+void CLyricShowObj::SetColours(KzColor high, KzColor low, KzColor back) {
+  highColour_ = high & 0xFFFFFF, lowColour_ = low & 0xFFFFFF, backColour_ = back & 0xFFFFFF;
+  backBrush_.Create(backColour_);
+  ForgetLastDrawn();
+}
+
+void CLyricShowObj::SetFont(const FontDesc& font) {
+  CKzFont f;
+  f.Create(font);
+  fonts_.SetFontDesc(f.Desc());
+  fontMeasured_ = false;
+  ResetWidths();
+}
+
+void CLyricShowObj::ShowMessage(std::u16string_view text) {
+  pendingMessages_.emplace_back(text);
+  Invalidate();
+}
+
 // ---- Window events ----
 
 void CLyricShowObj::OnAttached() { LoadBackgroundImage(); }
@@ -195,6 +214,13 @@ void CLyricShowObj::Prepare(IKzGraphicsBase& g) {
     // Without wrapping the rows are the lines as they are, so that rows another style wrapped go.
     const bool wrap = wrapLines_ && AllowsWrapping();
     doc_->WrapRows(measurer, wrap ? std::max(1, Rect().Width() - 2 * marginX_) : INT32_MAX);
+    ForgetLastDrawn();
+  }
+  if (!pendingMessages_.empty() && doc_) {
+    GraphicsMeasurer measurer(g);
+    for (const std::u16string& text : pendingMessages_)
+      doc_->ShowMessage(measurer, std::max(1, Rect().Width() - 2 * marginX_), text);
+    pendingMessages_.clear();
     ForgetLastDrawn();
   }
 }

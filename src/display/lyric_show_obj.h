@@ -71,6 +71,10 @@ class CLyricShowObj : public CUIObject {
   void Draw(IKzGraphicsBase& g) override;
   void OnSize(int32_t width, int32_t height) override;
 
+  // A message shown in place of lyrics (CKzData::ShowMessage), broken into rows of the drawing
+  // width in the display font at the next paint; only logged while lyrics are loaded.
+  void ShowMessage(std::u16string_view text);
+
   // ---- The display's own operations ----
   // Paints into g; with dirty, only what changed since the last paint, reported there (empty when
   // nothing changed); without, the whole control.
@@ -87,6 +91,11 @@ class CLyricShowObj : public CUIObject {
   virtual void ResetLayout() { ResetWidths(); }
   // Forgets the measured widths (after a font change).
   virtual void ResetWidths();
+
+  // Colours and font for this display alone, without writing the settings (a skin's own colours,
+  // the preview verb); the next OnSettingChanged of the same setting reads the settings again.
+  void SetColours(KzColor high, KzColor low, KzColor back);
+  void SetFont(const FontDesc& font);
 
   // ---- State, for the window and for tests ----
   int32_t DisplayOptionValue() const { return displayOption_; }
@@ -125,7 +134,7 @@ class CLyricShowObj : public CUIObject {
   int32_t Position() const { return doc_ ? doc_->GetPosition() : 0; }
   bool WordTimed() const { return doc_ && doc_->WordTimed() == 2; }
   // The current line is drawn with karaoke progress (option 1 or a word-timed document).
-  bool KaraokeMode() const { return displayOption_ == kDisplayKaraoke || WordTimed(); }
+  virtual bool KaraokeMode() const { return displayOption_ == kDisplayKaraoke || WordTimed(); }
   int32_t FragmentWidth(IKzGraphicsBase& g, const LyricsFragment& f) const;
   int32_t LineWidth(IKzGraphicsBase& g, const LyricsLine& line) const;
   // Where a line of this width starts for the alignment.
@@ -197,6 +206,7 @@ class CLyricShowObj : public CUIObject {
   CSkinImage bkImage_;
   bool wrapLines_ = true;
   bool wrapPending_ = true;
+  std::vector<std::u16string> pendingMessages_;
   Frame lastFrame_, frame_;
   bool haveLastFrame_ = false;
   IScrollBar* scrollBar_ = nullptr;

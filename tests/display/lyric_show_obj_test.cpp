@@ -118,6 +118,19 @@ TEST(LyricShowDrawing, WithoutDocumentOrLinesOnlyTheBackground) {
   EXPECT_FALSE(CreateLyricShow(u"LyricShowNone"));
 }
 
+TEST(LyricShowDrawing, MessagesAreWrappedToTheDrawingWidthInTheDisplayFont) {
+  test::SetDisplaySettings({{&keys::kLyricsDisplayOpt, kDisplayPlain}});
+  CKzData doc;
+  auto show = CreateLyricShow(u"LyricShowMultiRow");
+  show->SetRect({0, 0, 90, 100});  // 80 pixels between the margins: 10 characters
+  show->SetDocument(&doc);
+  show->ShowMessage(u"No lyrics were found here");
+  RecordingGraphics g;
+  show->Draw(g);
+  EXPECT_EQ(DrawnText(g),
+            (std::vector<std::string>{"#00ff00 5,52 No lyrics ", "#008000 25,70 were ", "#008000 5,88 found here"}));
+}
+
 // Two documents alike: one display repaints only what changed from position to position, the
 // other paints everything each time. Both rasters must be equal after every step.
 TEST(LyricShowDrawing, PartialRepaintGivesTheFullRepaintsPixels) {
