@@ -28,7 +28,9 @@ def main():
         return started
 
     def finish(began, proc):
-        _, _, usage = os.wait4(proc.pid, 0)
+        _, status, usage = os.wait4(proc.pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit(f"medians: {' '.join(command)} failed")
         wall.append((time.monotonic() - began) * 1000)
         cpu.append((usage.ru_utime + usage.ru_stime) * 1000)
         rss.append(usage.ru_maxrss)

@@ -17,13 +17,13 @@ bench_setup() {
 # The machine's load averages (1, 5 and 15 minutes), printed beside figures measured on a shared machine.
 load_averages() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# Best wall time in ms of three runs of a command.
+# Best wall time in ms of three runs of a command (a failed run ends the script).
 best_ms() {
   local best=
   for _ in 1 2 3; do
     local t0 t1
     t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
+    "$@" >/dev/null 2>&1 || { echo "best_ms: $* failed" >&2; exit 1; }
     t1=$(date +%s%N)
     local ms=$(( (t1 - t0) / 1000000 ))
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
