@@ -15,7 +15,7 @@ struct EncodingChangeUi {
   std::function<std::u16string(std::u16string_view)> translate;
   // A Yes/No question; true for Yes. Without one the change goes ahead.
   std::function<bool(std::u16string_view question)> confirm;
-  // Draws the reloaded lyrics.
+  // Shows the reloaded lyrics: the display's OnLyricsChanged (its lines are new objects).
   std::function<void()> repaint;
 };
 

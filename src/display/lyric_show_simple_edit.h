@@ -36,6 +36,8 @@ class CLyricShowSimpleEditObj : public CLyricShowObj {
   void ComposeFrame(IKzGraphicsBase& g, Frame& frame) override;
   // The selection indexes the document's lines, so rows are never wrapped here.
   bool AllowsWrapping() const override { return false; }
+  // View mode shows the current line's progress whatever the display option.
+  bool KaraokeMode() const override { return true; }
 
  private:
   void Apply(uint32_t effect);

@@ -84,8 +84,8 @@ TEST_F(SimpleEditDrawing, EditModeShowsTagsAndColoursByTime) {
   }
 }
 
-TEST_F(SimpleEditDrawing, ViewModeFollowsTheSongOnTheBar) {
-  Make(1, kDisplayKaraoke, 0);
+TEST_F(SimpleEditDrawing, ViewModeFollowsTheSongOnTheBarWithKaraokeWhateverTheOption) {
+  Make(1, kDisplayPlain, 0);
   CLyricShowSimpleEditObj& show = *made;
   // 16 s is half-way through line 1: its row has glided up half a pitch from the centre (52 - 9).
   EXPECT_EQ(Drawn(16000), (Texts{"#008000 138,25 one", "#008000 138,43 two", "#00ff00 clip 138-151 two",
