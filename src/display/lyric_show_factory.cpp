@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "display/lyric_show_horz_scroll.h"
 #include "display/lyric_show_multi_row.h"
+#include "display/lyric_show_simple_edit.h"
 #include "display/lyric_show_single_row.h"
 #include "display/lyric_show_two_row.h"
 #include "display/lyric_show_txt.h"
@@ -22,13 +23,17 @@ struct Style {
 };
 
 constexpr Style kStyles[] = {
-    {u"LyricShowMultiRow", Make<CLyricShowMultiRowObj>}, {u"LyricShowSingleRow", Make<CLyricShowSingleRowObj>},
-    {u"LyricShowTwoRow", Make<CLyricShowTwoRowObj>},     {u"LyricShowHorzScroll", Make<CLyricShowHorzScrollObj>},
-    {u"LyricShowVobSub", Make<CLyricShowVobSub>},        {u"LyricShowTxt", Make<CLyricShowTxtObj>},
+    {u"LyricShowMultiRow", Make<CLyricShowMultiRowObj>},
+    {u"LyricShowSingleRow", Make<CLyricShowSingleRowObj>},
+    {u"LyricShowTwoRow", Make<CLyricShowTwoRowObj>},
+    {u"LyricShowHorzScroll", Make<CLyricShowHorzScrollObj>},
+    {u"LyricShowVobSub", Make<CLyricShowVobSub>},
+    {u"LyricShowTxt", Make<CLyricShowTxtObj>},
+    {u"LyricShowSimpleEdit", Make<CLyricShowSimpleEditObj>},
 };
 
-constexpr std::u16string_view kNames[] = {kStyles[0].name, kStyles[1].name, kStyles[2].name,
-                                          kStyles[3].name, kStyles[4].name, kStyles[5].name};
+constexpr std::u16string_view kNames[] = {kStyles[0].name, kStyles[1].name, kStyles[2].name, kStyles[3].name,
+                                          kStyles[4].name, kStyles[5].name, kStyles[6].name};
 
 }  // namespace
 

@@ -27,6 +27,7 @@ class CLyricShowHorzScrollObj : public CLyricShowObj {
 
   std::u16string_view GetClassName() const override { return u"LyricShowHorzScroll"; }
   void ResetWidths() override;
+  bool NeedsFineTiming() const override { return true; }
   // Another song may have as many lines: the motion is computed again.
   void OnLyricsChanged() override;
 

@@ -97,6 +97,10 @@ class CLyricShowObj : public CUIObject {
   void SetColours(KzColor high, KzColor low, KzColor back);
   void SetFont(const FontDesc& font);
 
+  // Whether the position must reach the display every 10 ms (karaoke progress, scrolling) rather
+  // than at the display option's own pace.
+  virtual bool NeedsFineTiming() const { return KaraokeMode(); }
+
   // ---- State, for the window and for tests ----
   int32_t DisplayOptionValue() const { return displayOption_; }
   int32_t AlignmentValue() const { return alignment_; }

@@ -15,6 +15,7 @@ class CLyricShowTxtObj : public CLyricShowObj {
   void OnScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) override;
   void OnSize(int32_t width, int32_t height) override;
   void Refresh() override {}
+  bool NeedsFineTiming() const override { return false; }
   void OnLyricsChanged() override;
   void ResetWidths() override;
   int Selection() const { return selection_; }

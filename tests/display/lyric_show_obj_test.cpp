@@ -57,6 +57,8 @@ TEST(LyricShowSettings, OutOfRangeValuesAreClampedWhenReadAndReread) {
     EXPECT_TRUE(show->OnSettingChanged(99)) << "unknown ids are ignored";
     EXPECT_EQ(show->DisplayOptionValue(), c.wantOption);
     EXPECT_EQ(show->AlignmentValue(), c.wantAlignment);
+    EXPECT_EQ(show->NeedsFineTiming(), c.wantOption == kDisplayKaraoke);
+    EXPECT_TRUE(CreateLyricShow(u"LyricShowHorzScroll")->NeedsFineTiming()) << "scrolls whatever the option";
   }
 }
 
