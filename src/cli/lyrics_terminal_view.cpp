@@ -46,7 +46,13 @@ class LineView final : public LyricsTerminalView {
   int32_t NextChangeMs(CKzData& doc, const PlayerStatus&) override {
     const auto& lines = doc.GetTimedLines();
     const size_t next = static_cast<size_t>(last_ + 1);
-    return next < lines.size() ? SongTime(doc, lines[next]->begin) : -1;
+    if (next >= lines.size()) return -1;
+    const int32_t at = doc.GetPosition();
+    if (lines[next]->begin > at) return SongTime(doc, lines[next]->begin);
+    // It began while an earlier line is still current: it is printed once that one ends.
+    const int current = doc.FindCurrentLine(lines);
+    const int32_t end = current >= 0 ? lines[static_cast<size_t>(current)]->end : kUnknownTime;
+    return end > at ? SongTime(doc, end) : -1;
   }
 
   // Every line reached in the new lyrics is printed at the next position.
@@ -125,7 +131,8 @@ class ScreenView final : public LyricsTerminalView {
     std::fflush(stdout);
   }
 
-  // The clock's next second, or the next line or (in colour) word to begin, whichever is first.
+  // The clock's next second, or the next line or (in colour) word to begin, or the current line's
+  // end, whichever is first.
   int32_t NextChangeMs(CKzData& doc, const PlayerStatus& status) override {
     int64_t next = (int64_t{std::max(status.positionMs, 0)} / 1000 + 1) * 1000;
     const int32_t at = doc.GetPosition();
@@ -137,6 +144,7 @@ class ScreenView final : public LyricsTerminalView {
     if (current >= 0 && current < static_cast<int>(lines.size())) {
       const LyricsLine& line = *lines[static_cast<size_t>(current)];
       consider(line.begin);
+      consider(line.end);
       if (colour_ && line.fragments.size() > 1)
         for (const auto& f : line.fragments) consider(f.begin);
       if (static_cast<size_t>(current) + 1 < lines.size()) consider(lines[static_cast<size_t>(current) + 1]->begin);
