@@ -66,6 +66,18 @@ int64_t ParseInteger(const std::string& text, const std::string& what) {
   return v;
 }
 
+std::optional<std::string> TakeOutput(const CliArgs& args, std::vector<std::string>& words) {
+  std::optional<std::string> out = args.Option("--output");
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != "-o") continue;
+    if (i + 1 >= words.size()) throw UsageError{"-o needs a file"};
+    out = words[i + 1];
+    words.erase(words.begin() + static_cast<ptrdiff_t>(i), words.begin() + static_cast<ptrdiff_t>(i) + 2);
+    break;
+  }
+  return out;
+}
+
 void ParseServer(const std::string& text, std::string& host, int& port) {
   const size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0) throw UsageError{"--server wants HOST:PORT: " + text};

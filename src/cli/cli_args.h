@@ -35,6 +35,9 @@ class CliArgs {
 };
 
 int64_t ParseInteger(const std::string& text, const std::string& what);  // or a usage error
+// The output named by "-o OUT" (which the word parser sees as two positional words, taken out of
+// words here) or by "--output OUT"; nullopt when neither is given.
+std::optional<std::string> TakeOutput(const CliArgs& args, std::vector<std::string>& words);
 // --server's "HOST:PORT" or "[IPV6]:PORT", or a usage error.
 void ParseServer(const std::string& text, std::string& host, int& port);
 

@@ -15,16 +15,8 @@ using namespace cz::engine;
 
 int RunDecode(const CliArgs& args) {
   args.CheckAllUsed({"--start", "--output"});
-  // "-o OUT" is written the short way; the word parser sees it as two positional words.
   std::vector<std::string> words = args.Positional();
-  std::optional<std::string> out = args.Option("--output");
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (words[i] != "-o") continue;
-    if (i + 1 >= words.size()) throw UsageError{"-o needs a file"};
-    out = words[i + 1];
-    words.erase(words.begin() + static_cast<ptrdiff_t>(i), words.begin() + static_cast<ptrdiff_t>(i) + 2);
-    break;
-  }
+  const std::optional<std::string> out = TakeOutput(args, words);
   if (words.size() != 1) throw UsageError{"expected one FILE"};
   if (!out || out->empty()) throw UsageError{"expected -o OUT.wav"};
   int64_t startMs = 0;

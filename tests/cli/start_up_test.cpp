@@ -1,5 +1,5 @@
 // What cadenzo-cli loads before it does anything: libraries that only some commands need (the
-// secret store's libsecret with glib, gio and gcrypt; FFmpeg) wait until they are used.
+// secret store's libsecret with glib, gio and gcrypt; FFmpeg; Qt) wait until they are used.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,7 @@ namespace {
 using cz::test::CliPath;
 using cz::test::RunCommand;
 
-TEST(StartUp, ShortCommandsLoadNeitherTheSecretStoreNorFfmpeg) {
+TEST(StartUp, ShortCommandsLoadNeitherTheSecretStoreNorFfmpegNorQt) {
   for (const char* args : {"--version", "error 2", "config get Player Volume"}) {
     SCOPED_TRACE(args);
     std::string libs;
@@ -22,7 +22,7 @@ TEST(StartUp, ShortCommandsLoadNeitherTheSecretStoreNorFfmpeg) {
                          &libs),
               0);
     ASSERT_NE(libs.find("libc.so"), std::string::npos) << "LD_DEBUG said nothing";
-    for (const char* lib : {"libsecret", "libglib", "libgcrypt", "libavcodec"})
+    for (const char* lib : {"libsecret", "libglib", "libgcrypt", "libavcodec", "libQt6"})
       EXPECT_EQ(libs.find(lib), std::string::npos) << lib;
   }
 }
