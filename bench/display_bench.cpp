@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_main.h"
+#include "display_ticks.h"
 #include "base/text.h"
 #include "display/lyric_show_factory.h"
 #include "settings/profile.h"
@@ -65,15 +66,11 @@ void FillSong(CKzData& doc) {
   doc.SetWordTimed(2);
 }
 
-struct Size {
-  const char* name;
-  int32_t w, h;
-};
-constexpr Size kSizes[] = {{"400x350", 400, 350}, {"1280x800", 1280, 800}};
+using bench::DisplaySize;
 
 // A display of one style and size over the song, drawing into a counting surface.
 struct Scene {
-  Scene(std::u16string_view style, const Size& size) : show(CreateLyricShow(style)) {
+  Scene(std::u16string_view style, const DisplaySize& size) : show(CreateLyricShow(style)) {
     FillSong(doc);
     show->SetRect({0, 0, size.w, size.h});
     show->SetDocument(&doc);
@@ -89,25 +86,10 @@ struct Scene {
   CountingGraphics g;
 };
 
-// The ticks of one style at one size, sorted by the area their refresh repainted.
-struct Ticks {
-  std::vector<int32_t> row, glide;
-};
-
-Ticks SortTicks(std::u16string_view style, const Size& size) {
-  Scene scene(style, size);
-  Ticks t;
-  for (int32_t p = 0; p < 185000; p += 10) {
-    const KzRect dirty = scene.Refresh(p);
-    if (dirty.IsEmpty() || p == 0) continue;
-    (dirty.Height() <= scene.show->RowHeight() + 1 ? t.row : t.glide).push_back(p);
-  }
-  return t;
-}
-
 // Times the refresh at each tick after drawing the tick before it (untimed); with full, the full
 // repaint of the same frame instead.
-void RunTicks(benchmark::State& state, std::u16string_view style, Size size, std::vector<int32_t> ticks, bool full) {
+void RunTicks(benchmark::State& state, std::u16string_view style, DisplaySize size, const std::vector<int32_t>& ticks,
+              bool full) {
   Scene scene(style, size);
   size_t i = 0;
   for (auto _ : state) {
@@ -125,7 +107,7 @@ void RunTicks(benchmark::State& state, std::u16string_view style, Size size, std
 
 // Every 10 ms tick of the song in turn, as the refresh timer draws it (ticks where nothing changed
 // included); with full, a full repaint at every tick.
-void RunSong(benchmark::State& state, std::u16string_view style, Size size, bool full) {
+void RunSong(benchmark::State& state, std::u16string_view style, DisplaySize size, bool full) {
   Scene scene(style, size);
   int32_t p = 0;
   for (auto _ : state) {
@@ -145,24 +127,16 @@ std::vector<bench::Ratio> Register() {
   AppSettings().PutInt(keys::kDisplay, u"LyricsDisplayOpt", kDisplayKaraoke);
   std::vector<bench::Ratio> ratios;
   for (std::u16string_view style : LyricShowClassNames()) {
-    for (const Size& size : kSizes) {
-      const Ticks ticks = SortTicks(style, size);
-      const struct {
-        const char* kind;
-        const std::vector<int32_t>& positions;
-        const char* aim;
-      } kinds[] = {{"row", ticks.row, "at most 0.3 ms"}, {"glide", ticks.glide, "at most 2 ms"}};
-      for (const auto& k : kinds) {
-        if (k.positions.empty()) continue;  // the style never refreshes that way
-        const std::string base = "BM_Refresh/" + U8(style) + "/" + size.name + "/" + k.kind;
-        for (bool full : {false, true}) {
-          benchmark::RegisterBenchmark((base + (full ? "/full" : "")).c_str(), RunTicks, style, size, k.positions, full)
-              ->UseManualTime()
-              ->Unit(benchmark::kMicrosecond);
-        }
-        ratios.push_back(
-            {U8(style) + " " + size.name + " " + k.kind, base + "/manual_time", base + "/full/manual_time", k.aim});
-      }
+    for (const DisplaySize& size : bench::kDisplaySizes) {
+      Scene scene(style, size);
+      const bench::DisplayTicks ticks = bench::SortDisplayTicks(
+          185000, [&](int32_t p) { return scene.Refresh(p); }, [&] { return scene.show->RowHeight(); });
+      bench::RegisterDisplayTicks(
+          "BM_Refresh/" + U8(style) + "/" + size.name, U8(style) + " " + size.name, ticks,
+          [style, size](benchmark::State& state, const std::vector<int32_t>& positions, bool full) {
+            RunTicks(state, style, size, positions, full);
+          },
+          ratios);
       const std::string song = "BM_Song/" + U8(style) + "/" + size.name;
       for (bool full : {false, true})
         benchmark::RegisterBenchmark((song + (full ? "/full" : "")).c_str(), RunSong, style, size, full)
