@@ -14,6 +14,11 @@
 #include "skin/skin_folders.h"
 #include "skin/static_text.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig, which the drawing module's Qt loads, keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+#endif
+
 namespace cz::cli {
 namespace {
 
