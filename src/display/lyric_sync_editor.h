@@ -43,7 +43,7 @@ class ILyricEditHost {
   // and its checked state.
   virtual void SetControlTooltip(uint32_t id, std::u16string_view text) = 0;
   virtual void SetControlChecked(uint32_t id, bool checked) = 0;
-  // Whether Ctrl is held while a key arrives (key events carry no modifier state).
+  // Whether Ctrl is held while a key arrives, for key events that come without kMkControl.
   virtual bool IsControlDown() const = 0;
 };
 

@@ -1,13 +1,15 @@
 // The Qt window system's pieces that need no real display: skin cursors with their hot spots,
-// key codes, and the bridge through which Qt's loop pumps the program's message loop.
+// key codes and modifiers, and the bridge through which Qt's loop pumps the program's message loop.
 #include "platform/qt/qt_window_system.h"
 
 #include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <thread>
 
@@ -65,6 +67,51 @@ TEST(QtWindowSystem, VirtualKeyCodes) {
       {Qt::Key_Left, kVkLeft}, {Qt::Key_F5, kVkF1 + 4}, {Qt::Key_Enter, kVkReturn}, {Qt::Key_Escape, kVkEscape},
       {Qt::Key_Plus, kVkAdd},  {Qt::Key_Eacute, 0}};
   for (const auto& [qt, vk] : keys) EXPECT_EQ(VirtualKeyOf(qt), vk) << qt;
+}
+
+// A key reaches the window with the modifiers held and its repeat and release bits.
+TEST(QtWindowSystem, KeyEventsCarryTheModifiers) {
+  test::QtTestApp(true);
+  static QtWindowSystem* system = new QtWindowSystem();
+  SetWindowSystem(system);
+  struct KeyWindow final : CBaseWnd {
+    void OnKeyDown(uint32_t key, uint32_t flags) override { seen.push_back({key, flags}); }
+    void OnKeyUp(uint32_t key, uint32_t flags) override { seen.push_back({key, flags}); }
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+  } window;
+  WindowCreateParams params;
+  params.title = u"keys";
+  ASSERT_TRUE(window.Create(params));
+  QWidget* widget = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == "keys") widget = w;
+  ASSERT_NE(widget, nullptr);
+
+  struct Case {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool repeat;
+    uint32_t vk, flags;
+  };
+  const Case cases[] = {
+      {QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, false, 'S', kMkControl},
+      {QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier | Qt::ShiftModifier, false, kVkF1 + 3, kMkControl | kMkShift},
+      {QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier, true, kVkLeft, kMkAlt | kKeyRepeat},
+      {QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, false, 'A', 0},
+      {QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, false, 'S', kMkControl | kKeyUp},
+  };
+  for (const Case& c : cases) {
+    window.seen.clear();
+    QKeyEvent event(c.type, c.key, c.mods, QString(), c.repeat);
+    QApplication::sendEvent(widget, &event);
+    ASSERT_EQ(window.seen.size(), 1u) << c.key;
+    EXPECT_EQ(window.seen[0].first, c.vk);
+    EXPECT_EQ(window.seen[0].second, c.flags) << c.key;
+  }
+  EXPECT_EQ(ModifierFlagsOf((Qt::MetaModifier | Qt::KeypadModifier).toInt()), 0u);
+  window.Destroy();
+  SetWindowSystem(nullptr);
 }
 
 TEST(QtLoopBridge, PostsFromAnyThreadAndTimersSetInHandlersRunInQtsLoop) {

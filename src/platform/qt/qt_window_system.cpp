@@ -30,12 +30,10 @@ namespace cz {
 namespace {
 
 uint32_t KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  uint32_t f = 0;
+  uint32_t f = ModifierFlagsOf(mods.toInt());
   if (buttons & Qt::LeftButton) f |= kMkLButton;
   if (buttons & Qt::RightButton) f |= kMkRButton;
   if (buttons & Qt::MiddleButton) f |= kMkMButton;
-  if (mods & Qt::ShiftModifier) f |= kMkShift;
-  if (mods & Qt::ControlModifier) f |= kMkControl;
   return f;
 }
 
@@ -121,8 +119,9 @@ class KzWidget final : public QWidget {
   }
   void keyPressEvent(QKeyEvent* e) override {
     const uint32_t vk = VirtualKeyOf(e->key());
+    const uint32_t f = ModifierFlagsOf(e->modifiers().toInt()) | (e->isAutoRepeat() ? kKeyRepeat : 0u);
     Deliver([&](CBaseWnd& w) {
-      if (vk) w.OnKeyDown(vk, e->isAutoRepeat() ? 0x40000000u : 0u);
+      if (vk) w.OnKeyDown(vk, f);
       const QString text = e->text();
       for (QChar c : text)
         if (owner_ && c.unicode() >= 0x20 && c.unicode() != 0x7F) owner_->OnChar(char16_t(c.unicode()));
@@ -131,8 +130,9 @@ class KzWidget final : public QWidget {
   void keyReleaseEvent(QKeyEvent* e) override {
     if (e->isAutoRepeat()) return;
     const uint32_t vk = VirtualKeyOf(e->key());
+    const uint32_t f = ModifierFlagsOf(e->modifiers().toInt()) | kKeyUp;
     Deliver([&](CBaseWnd& w) {
-      if (vk) w.OnKeyUp(vk, 0xC0000000u);
+      if (vk) w.OnKeyUp(vk, f);
     });
   }
   bool focusNextPrevChild(bool) override { return false; }  // tab is the window's key
@@ -317,6 +317,15 @@ QCursor ToQCursor(const CCursor& cursor) {
       break;
   }
   return Qt::ArrowCursor;
+}
+
+uint32_t ModifierFlagsOf(int qtModifiers) {
+  const Qt::KeyboardModifiers mods = Qt::KeyboardModifiers::fromInt(qtModifiers);
+  uint32_t f = 0;
+  if (mods & Qt::ShiftModifier) f |= kMkShift;
+  if (mods & Qt::ControlModifier) f |= kMkControl;
+  if (mods & Qt::AltModifier) f |= kMkAlt;
+  return f;
 }
 
 uint32_t VirtualKeyOf(int key) {

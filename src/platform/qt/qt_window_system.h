@@ -42,6 +42,8 @@ class QtWindowSystem final : public IWindowSystem, public IFileDialogs {
 
 // The Qt cursor for a program cursor (a skin's file, or a standard shape).
 QCursor ToQCursor(const CCursor& cursor);
+// The window layer's modifier flags (kMkShift, kMkControl, kMkAlt) of Qt's keyboard modifiers.
+uint32_t ModifierFlagsOf(int qtModifiers);
 // The virtual-key code of a Qt key; 0 for keys the program has no code for.
 uint32_t VirtualKeyOf(int qtKey);
 

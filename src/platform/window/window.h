@@ -18,8 +18,18 @@ namespace cz {
 struct RegionData;
 struct CursorImage;
 
-// Mouse key flags of the handlers.
-enum KzKeyFlags : uint32_t { kMkLButton = 0x1, kMkRButton = 0x2, kMkShift = 0x4, kMkControl = 0x8, kMkMButton = 0x10 };
+// Flags of the mouse and key handlers: the buttons and modifiers held. Key handlers get the
+// modifiers beside their repeat and release bits (kKeyRepeat, kKeyUp).
+enum KzKeyFlags : uint32_t {
+  kMkLButton = 0x1,
+  kMkRButton = 0x2,
+  kMkShift = 0x4,
+  kMkControl = 0x8,
+  kMkMButton = 0x10,
+  kMkAlt = 0x20,
+  kKeyRepeat = 0x40000000,
+  kKeyUp = 0xC0000000,
+};
 
 // Virtual-key codes of the keys the program uses; letters and digits are their upper-case ASCII.
 enum KzVirtualKey : uint32_t {
