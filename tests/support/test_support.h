@@ -27,5 +27,7 @@ std::string DataPath(const std::string& relative);
 int RunCommand(const std::string& command, std::string* out = nullptr);
 // The cadenzo-cli of this build, quoted for the shell.
 std::string CliPath();
+// Binds a local socket at path and closes it, leaving the file as a killed listener does.
+void LeaveDeadSocket(const std::string& path);
 
 }  // namespace cz::test

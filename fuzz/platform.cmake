@@ -1,0 +1,1 @@
+cadenzo_fuzz(fuzz_instance_handover SOURCES instance_handover_fuzz.cpp DEPS cz_platform)
