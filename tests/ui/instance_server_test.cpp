@@ -4,40 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLocalSocket>
-#include <QTimer>
 #include <chrono>
-#include <functional>
 #include <future>
 
 #include "test_support.h"
+#include "ui_test_loop.h"
 
 namespace cz {
 namespace {
 
 using Args = std::vector<std::string>;
-
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "cadenzo-test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  return *app;
-}
-
-// Runs Qt's loop until cond holds or a limit generous for a loaded machine passes.
-bool SpinUntil(const std::function<bool()>& cond) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
 
 // A later start on its own thread, like a second process.
 std::future<HandoverResult> LaterStart(const std::string& folder, Args args, int waitMs) {
@@ -48,16 +25,16 @@ std::future<HandoverResult> LaterStart(const std::string& folder, Args args, int
 }
 
 HandoverResult Await(std::future<HandoverResult>& later) {
-  EXPECT_TRUE(SpinUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_TRUE(test::SpinUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   return later.get();
 }
 
 class InstanceServerTest : public ::testing::Test {
  protected:
-  InstanceServerTest() : server([this](Args a) { received.push_back(std::move(a)); }) { App(); }
+  QCoreApplication& app = test::CoreApp();  // before the server
   test::TempDir dir;
   std::vector<Args> received;
-  InstanceServer server;
+  InstanceServer server{[this](Args a) { received.push_back(std::move(a)); }};
 };
 
 TEST_F(InstanceServerTest, LaterStartsHandTheirArgumentsToTheFirst) {
@@ -78,7 +55,7 @@ TEST_F(InstanceServerTest, AStartDuringTheFirstsStartUpWaitsForIt) {
   auto later = LaterStart(dir.path(), {"/m/b.mp3"}, 10000);
   // The first is still starting: it listens only a while later.
   const auto listenAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  SpinUntil([&] { return std::chrono::steady_clock::now() > listenAt; });
+  test::SpinUntil([&] { return std::chrono::steady_clock::now() > listenAt; });
   EXPECT_EQ(later.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   ASSERT_TRUE(server.Listen(dir.path(), std::move(claim)));
   EXPECT_EQ(Await(later), HandoverResult::kHandedOver);
@@ -91,9 +68,9 @@ TEST_F(InstanceServerTest, AMalformedMessageIsDroppedAndTheServerGoesOn) {
   ASSERT_TRUE(server.Listen(dir.path(), std::move(claim)));
   QLocalSocket bad;
   bad.connectToServer(QString::fromStdString(InstanceSocketPath(dir.path())));
-  ASSERT_TRUE(SpinUntil([&] { return bad.state() == QLocalSocket::ConnectedState; }));
+  ASSERT_TRUE(test::SpinUntil([&] { return bad.state() == QLocalSocket::ConnectedState; }));
   bad.write("GET / HTTP/1.0\r\n\r\n");
-  EXPECT_TRUE(SpinUntil([&] { return bad.state() == QLocalSocket::UnconnectedState; }));
+  EXPECT_TRUE(test::SpinUntil([&] { return bad.state() == QLocalSocket::UnconnectedState; }));
   EXPECT_TRUE(received.empty());
   auto later = LaterStart(dir.path(), {"/m/c.mp3"}, 5000);
   EXPECT_EQ(Await(later), HandoverResult::kHandedOver);
