@@ -29,7 +29,8 @@ class IMediaControls {
   virtual int64_t PositionMs() const = 0;
   virtual MediaStatus Status() const = 0;
   virtual MediaMetadata Metadata() const = 0;
-  // The main window comes to the front; the program quits as through its own command.
+  // The main window comes to the front; the program quits as through its own command (posted: the
+  // media controls outlive the call).
   virtual void Raise() = 0;
   virtual void Quit() = 0;
 };
