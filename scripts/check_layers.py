@@ -42,8 +42,11 @@ update            base platform runtime settings xml net download online
 app               base platform runtime tags settings xml lang engine playlist player lyrics lyrics/tags lyrics/search
                   platform/window skin display net lyricsserver filedb online download update
 platform/qt       base platform runtime settings xml platform/window skin display
+ui/windows        base platform runtime tags settings xml lang playlist player lyrics lyrics/tags lyrics/search
+                  platform/window skin display net lyricsserver filedb online download update app
 ui                base platform runtime tags settings xml lang playlist player lyrics lyrics/tags lyrics/search
                   platform/window skin display net lyricsserver filedb online download update app platform/qt
+                  ui/windows
 cli               base platform runtime tags settings xml lang engine playlist player lyrics lyrics/tags lyrics/search
                   platform/window skin display net lyricsserver filedb online download update app
 lyricsd           base platform runtime tags settings xml lyrics lyrics/tags lyrics/search net lyricsserver filedb
