@@ -4,7 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
-bash "$top/scripts/build.sh" release >/dev/null
+CADENZO_BENCH=ON bash "$top/scripts/build.sh" release >/dev/null
 for b in "$top"/build/release/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "=== $(basename "$b") ==="

@@ -25,7 +25,12 @@ esac
 # The cache is kept between runs on the same machine and shared by clones in other folders.
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/cadenzo-ccache}
 export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=true
-[ -f "$build/build.ninja" ] || cmake "${common[@]}" "${args[@]}" >/dev/null
+# CADENZO_BENCH=ON|OFF builds the benchmarks or leaves them out (configured again when given).
+if [ -n "${CADENZO_BENCH:-}" ]; then
+  cmake "${common[@]}" "${args[@]}" -DCADENZO_BENCH="$CADENZO_BENCH" >/dev/null
+elif [ ! -f "$build/build.ninja" ]; then
+  cmake "${common[@]}" "${args[@]}" >/dev/null
+fi
 if [ $# -gt 0 ]; then
   cmake --build "$build" -j "$jobs" --target "$@"
 else

@@ -23,7 +23,8 @@ step "sound server for the end-to-end sound test"
 bash scripts/start-sound-server.sh
 
 step "release build and tests"
-bash scripts/build.sh release
+# The tests only: bench.sh builds and runs the benchmarks.
+CADENZO_BENCH=OFF bash scripts/build.sh release
 python3 scripts/check_layers.py --binary build/release/src/cli/cadenzo-cli
 (cd build/release && ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE gui | tee ctest.log)
 
