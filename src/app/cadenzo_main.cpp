@@ -17,7 +17,17 @@ std::u16string_view WithoutFileScheme(std::u16string_view path) {
 
 }  // namespace
 
-CCadenzoMain::~CCadenzoMain() { Detach(); }
+CCadenzoMain::CCadenzoMain() {
+  // Arrived lyrics are shown when they are for the song still current.
+  online_.SetReload([this](const std::u16string& songPath) {
+    if (songPath == song_.path) ReloadLyrics();
+  });
+}
+
+CCadenzoMain::~CCadenzoMain() {
+  online_.Stop();
+  Detach();
+}
 
 void CCadenzoMain::Attach(MessageLoop& loop, WindowHandle window) {
   InstallEmbeddedLyrics();
@@ -85,5 +95,12 @@ bool CCadenzoMain::LoadSongLyrics(SongLyricsOutcome* outcome) {
   if (outcome) *outcome = std::move(result);
   return true;
 }
+
+CLyricsDownloadMgr::Decision CCadenzoMain::SearchOnline(const SongLyricsOutcome& outcome) {
+  if (!online_.Started()) return CLyricsDownloadMgr::Decision::kNothing;
+  return online_.OnSongWithoutLyrics({song_.path, song_.title}, outcome);
+}
+
+bool CCadenzoMain::HandleMessage(const Message& m) { return online_.Handle(m, search_); }
 
 }  // namespace cz

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/online_lyrics.h"
 #include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "platform/message_loop.h"
@@ -37,6 +38,7 @@ class CCadenzoMain : public IPlayerListener {
   // The answer to "save the modified lyrics?": 6 yes, 7 no, 2 cancel.
   using SavePrompt = std::function<int()>;
 
+  CCadenzoMain();
   virtual ~CCadenzoMain();
 
   // From here on notices are posted to window on loop; Detach stops them.
@@ -73,6 +75,18 @@ class CCadenzoMain : public IPlayerListener {
   CKzData& Document() { return doc_; }
   CLyricsLocalSearch& LocalSearch() { return search_; }
 
+  // ---- The online step: the search cache, the automatic search and the lyrics downloads.
+  // Started with the program and stopped at the end of its run (Online().Start / Stop).
+  COnlineLyrics& Online() { return online_; }
+  // Where the online step's notices go (the window's notice line); any thread may call the sink.
+  void SetNoticeSink(COnlineLyrics::NoticeSink sink) { online_.SetNoticeSink(std::move(sink)); }
+  // The last step of the song change for a song whose lyrics were not found here: the lyrics
+  // download manager decides on the cache, a download or an automatic search.
+  CLyricsDownloadMgr::Decision SearchOnline(const SongLyricsOutcome& outcome);
+  // User-interface thread: the application's own messages (an automatic search done, lyrics
+  // arrived); true when m was one of them. The window passes the messages it does not know.
+  bool HandleMessage(const Message& m);
+
  private:
   bool Post(uintptr_t kind, intptr_t value, MessagePayload data = {});
 
@@ -83,6 +97,7 @@ class CCadenzoMain : public IPlayerListener {
   SongChange song_;  // the user-interface thread's copy
   CKzData doc_;
   CLyricsLocalSearch search_;
+  COnlineLyrics online_;
 };
 
 }  // namespace cz

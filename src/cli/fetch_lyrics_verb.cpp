@@ -3,7 +3,7 @@
 // lyrics saved or embedded and associated. Each step is printed.
 #include <cstdio>
 
-#include "cli/online_lyrics_cli.h"
+#include "app/cadenzo_main.h"
 #include "cli/verbs.h"
 #include "lyrics/kz_data.h"
 #include "tags/song_name.h"
@@ -35,14 +35,16 @@ int RunFetchLyrics(const CliArgs& args) {
                                                    : std::u16string(WithoutMediaExtension(FileNameOf(songPath)))};
 
   MessageLoop& loop = MessageLoop::Main();
-  OnlineLyricsCli online(host, port);
-  online.SetNoticeSink([](const std::u16string& text) {
+  CCadenzoMain app;
+  COnlineLyrics& online = app.Online();
+  if (!host.empty()) online.SetServer(host, port);
+  app.SetNoticeSink([](const std::u16string& text) {
     std::string t = Utf16ToUtf8(text);
     for (auto& c : t)
       if (c == '\r') c = ' ';
     Print("notice: " + t);
   });
-  CLyricsLocalSearch local;
+  CLyricsLocalSearch& local = app.LocalSearch();
   local.Init();
   CKzData doc;
   const SongLyricsOutcome outcome = LoadSongLyrics(local, doc, song.path, song.displayTitle, -1);
@@ -93,6 +95,7 @@ int RunFetchLyrics(const CliArgs& args) {
       }
     }
   });
+  app.Attach(loop, window);
   online.Start(loop, window);
   Print("song: " + NativePath(song.path) + " (" + U8(song.displayTitle) + ")");
   report(online.OnSongWithoutLyrics(song, outcome));
@@ -102,6 +105,7 @@ int RunFetchLyrics(const CliArgs& args) {
     loop.Run();
   }
   online.Stop();
+  app.Detach();
   loop.RemoveWindow(window);
   return exitCode;
 }

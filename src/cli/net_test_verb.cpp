@@ -2,7 +2,6 @@
 // the error report's texts after it.
 #include <cstdio>
 
-#include "cli/online_lyrics_cli.h"
 #include "cli/verbs.h"
 #include "online/net_diagnostics.h"
 #include "base/text.h"

@@ -9,7 +9,6 @@
 
 #include "app/cadenzo_main.h"
 #include "cli/lyrics_terminal_view.h"
-#include "cli/online_lyrics_cli.h"
 #include "cli/terminal_keys.h"
 #include "cli/verbs.h"
 #include "engine/engine_result.h"
@@ -68,12 +67,11 @@ class PositionRate {
 // redraws.
 class TerminalPlayer {
  public:
-  TerminalPlayer(CPlayer& player, CCadenzoMain& app, LyricsTerminalView& view, std::optional<std::u16string> lyrics,
-                 OnlineLyricsCli& online)
-      : player_(player), app_(app), view_(view), lyrics_(std::move(lyrics)), online_(online) {}
+  TerminalPlayer(CPlayer& player, CCadenzoMain& app, LyricsTerminalView& view, std::optional<std::u16string> lyrics)
+      : player_(player), app_(app), view_(view), lyrics_(std::move(lyrics)) {}
 
   void Handle(const Message& m) {
-    if (online_.Handle(m, app_.LocalSearch())) return;
+    if (app_.HandleMessage(m)) return;
     if (m.id == kOnlineNotice) {
       if (const auto* text = MessageData<std::u16string>(m)) status_.message = *text;
       Redraw();
@@ -197,7 +195,7 @@ class TerminalPlayer {
     if (!found_ && outcome.loadResult != kOk)
       std::fprintf(stderr, "cadenzo-cli: lyrics: %s\n", Utf16ToUtf8(ResultText(outcome.loadResult)).c_str());
     // A song without lyrics: the cache, a download or a search on the server, as the settings allow.
-    if (!found_ && !lyrics_) online_.OnSongWithoutLyrics({app_.SongPath(), app_.SongTitle()}, outcome);
+    if (!found_ && !lyrics_) app_.SearchOnline(outcome);
   }
 
   void OnKey(uintptr_t key) {
@@ -289,7 +287,6 @@ class TerminalPlayer {
   CCadenzoMain& app_;
   LyricsTerminalView& view_;
   const std::optional<std::u16string> lyrics_;
-  OnlineLyricsCli& online_;
   PlayerStatus status_;
   PositionRate rate_;
   bool found_ = false;        // the document holds the song's lyrics, not the search prompt
@@ -378,16 +375,12 @@ int RunPlay(const CliArgs& args) {
   CPlayer player;
   const bool screen = ::isatty(STDOUT_FILENO);
   std::unique_ptr<LyricsTerminalView> view = screen ? MakeScreenView(WantsColour()) : MakeLineView();
-  OnlineLyricsCli online("", 0);
-  TerminalPlayer controller(player, app, *view, lyrics, online);
+  TerminalPlayer controller(player, app, *view, lyrics);
   const WindowHandle window = loop.AddWindow([&](const Message& m) { controller.Handle(m); });
-  online.SetNoticeSink([&loop, window](const std::u16string& text) {
+  app.SetNoticeSink([&loop, window](const std::u16string& text) {
     loop.Post(window, kOnlineNotice, 0, 0, std::make_shared<const std::u16string>(text));
   });
-  // Arrived lyrics are shown when they are for the song still playing.
-  online.SetReload([&app](const std::u16string& song) {
-    if (song == app.SongPath()) app.ReloadLyrics();
-  });
+  COnlineLyrics& online = app.Online();
   online.Start(loop, window);
   // Attached before the list fills, so that the first song's notice is not lost.
   app.Attach(loop, window);

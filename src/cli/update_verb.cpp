@@ -2,7 +2,7 @@
 // does, and prints what it announces.
 #include <cstdio>
 
-#include "cli/online_lyrics_cli.h"
+#include "app/cadenzo_main.h"
 #include "cli/verbs.h"
 #include "base/text.h"
 #include "update/version_update.h"
@@ -29,7 +29,8 @@ int RunUpdateCheck(const CliArgs& args) {
   args.CheckAllUsed({"--url"});
   args.Expect(0);
   MessageLoop& loop = MessageLoop::Main();
-  OnlineLyricsCli online("", 0);
+  CCadenzoMain app;
+  COnlineLyrics& online = app.Online();
   PrintedNotice notice;
   CVersionUpdate update(&notice);
   if (const auto url = args.Option("--url")) update.SetUpdateUrl(Utf8ToUtf16(*url));

@@ -1,10 +1,8 @@
-// The online lyrics step of the command line: the search with its cache, the lyrics download
-// manager and the answers they post to the user-interface window, shared by fetch-lyrics and the
-// terminal player.
+// The online lyrics step shared by the desktop window and the terminal player: the search with its
+// cache, the lyrics download manager and the answers they post to the user-interface window.
 #pragma once
-#include <cstdio>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <string>
 
 #include "lyrics/search/lyrics_local_search.h"
@@ -13,24 +11,33 @@
 #include "online/online_search.h"
 #include "platform/message_loop.h"
 
-namespace cz::cli {
+namespace cz {
 
-// Notices go to a callback (standard error by default); the answers are posted to the window.
-class OnlineLyricsCli final : public ILyricsDownloadView, public IOnlineSearchView {
+// Notices go to a sink (standard error until one is set); the answers are posted to the window.
+class COnlineLyrics final : public ILyricsDownloadView, public IOnlineSearchView {
  public:
-  // host empty: the server the settings name.
-  OnlineLyricsCli(std::string host, int port);
-  ~OnlineLyricsCli() override;
+  using NoticeSink = std::function<void(const std::u16string&)>;
 
+  COnlineLyrics();
+  ~COnlineLyrics() override;
+  COnlineLyrics(const COnlineLyrics&) = delete;
+  COnlineLyrics& operator=(const COnlineLyrics&) = delete;
+
+  // Another server than the settings name (the command line's --server); before Start.
+  void SetServer(std::string host, int port) { client_ = CKzSearchClient(std::move(host), port); }
   // Opens the cache, starts the download manager and sends the answers to window on loop.
   void Start(MessageLoop& loop, WindowHandle window);
-  // Stops every download and search (joined) before the loop goes.
+  // Stops every download and search (joined) before the loop goes; again does nothing.
   void Stop();
+  bool Started() const { return started_; }
 
-  // Where notices go (any thread; called under a lock).
-  void SetNoticeSink(std::function<void(const std::u16string&)> sink) { sink_ = std::move(sink); }
+  // Where notices go (called on any thread, under a lock).
+  void SetNoticeSink(NoticeSink sink);
   // Called for kWmSongLyricsArrived after the lyrics were stored, with the song they are for.
   void SetReload(std::function<void(const std::u16string& songPath)> reload) { reload_ = std::move(reload); }
+  // Called when the results need the user's choice (the lyrics search dialog); without it the
+  // wish is only kept for DialogWanted.
+  void SetOpenDialog(std::function<void()> open) { openDialog_ = std::move(open); }
 
   CLyricsDownloadMgr& Downloads() { return downloads_; }
   COnlineSearch& Search() { return search_; }
@@ -39,7 +46,7 @@ class OnlineLyricsCli final : public ILyricsDownloadView, public IOnlineSearchVi
   // The online step for a song whose lyrics were not found here.
   CLyricsDownloadMgr::Decision OnSongWithoutLyrics(const PlayingSong& song, const SongLyricsOutcome& outcome);
   // Handles the online messages (true when m was one): the automatic search's end decides again,
-  // arrived lyrics are stored with the song. lastSong: the song the search was for.
+  // arrived lyrics are stored with the song.
   bool Handle(const Message& m, CLyricsLocalSearch& local, CLyricsDownloadMgr::Decision* decision = nullptr,
               std::u16string* storedLyrics = nullptr);
 
@@ -47,7 +54,7 @@ class OnlineLyricsCli final : public ILyricsDownloadView, public IOnlineSearchVi
   void ShowNotice(const std::u16string& text) override;
   void ShowMessage(const std::u16string& text) override { ShowNotice(text); }
   void AutoSearchStored(intptr_t argument) override;
-  void OpenDownloadDialog() override { dialogWanted_ = true; }
+  void OpenDownloadDialog() override;
   std::u16string Translate(std::u16string_view text) override { return std::u16string(text); }
 
  private:
@@ -56,13 +63,16 @@ class OnlineLyricsCli final : public ILyricsDownloadView, public IOnlineSearchVi
   CLyricsDownloadMgr downloads_;
   MessageLoop* loop_ = nullptr;
   WindowHandle window_ = 0;
+  bool started_ = false;
   PlayingSong song_;  // the one the last online step was for
   bool dialogWanted_ = false;
   std::mutex noticeLock_;
-  std::function<void(const std::u16string&)> sink_;
+  NoticeSink sink_;
   std::function<void(const std::u16string&)> reload_;
+  std::function<void()> openDialog_;
 };
 
+// What a decision means, for printing.
 const char* DecisionName(CLyricsDownloadMgr::Decision d);
 
-}  // namespace cz::cli
+}  // namespace cz

@@ -1,34 +1,45 @@
-#include "cli/online_lyrics_cli.h"
+#include "app/online_lyrics.h"
 
-#include <mutex>
+#include <cstdio>
 
 #include "base/text.h"
 
-namespace cz::cli {
+namespace cz {
 
-OnlineLyricsCli::OnlineLyricsCli(std::string host, int port)
-    : client_(host.empty() ? CKzSearchClient() : CKzSearchClient(std::move(host), port)),
-      search_(&client_, this),
-      downloads_(search_, this) {}
+COnlineLyrics::COnlineLyrics() : search_(&client_, this), downloads_(search_, this) {}
 
-OnlineLyricsCli::~OnlineLyricsCli() { Stop(); }
+COnlineLyrics::~COnlineLyrics() { Stop(); }
 
-void OnlineLyricsCli::Start(MessageLoop& loop, WindowHandle window) {
+void COnlineLyrics::Start(MessageLoop& loop, WindowHandle window) {
   loop_ = &loop;
   window_ = window;
   search_.OpenDatabases();
   downloads_.Init();
   downloads_.Attach(loop, window);
+  started_ = true;
 }
 
-void OnlineLyricsCli::Stop() {
+void COnlineLyrics::Stop() {
+  if (!started_) return;
+  started_ = false;
   downloads_.Detach();
   downloads_.Shutdown();
   search_.CancelAutoSearch();
+  search_.CloseDatabases();
   window_ = 0;
 }
 
-void OnlineLyricsCli::ShowNotice(const std::u16string& text) {
+void COnlineLyrics::SetNoticeSink(NoticeSink sink) {
+  std::lock_guard lock(noticeLock_);
+  sink_ = std::move(sink);
+}
+
+void COnlineLyrics::OpenDownloadDialog() {
+  dialogWanted_ = true;
+  if (openDialog_) openDialog_();
+}
+
+void COnlineLyrics::ShowNotice(const std::u16string& text) {
   std::lock_guard lock(noticeLock_);
   if (sink_) {
     sink_(text);
@@ -37,20 +48,20 @@ void OnlineLyricsCli::ShowNotice(const std::u16string& text) {
   std::fprintf(stderr, "%s\n", Utf16ToUtf8(text).c_str());
 }
 
-void OnlineLyricsCli::AutoSearchStored(intptr_t argument) {
+void COnlineLyrics::AutoSearchStored(intptr_t argument) {
   if (loop_ && window_) loop_->Post(window_, kWmAutoSearchDone, 0, argument);
 }
 
-CLyricsDownloadMgr::Decision OnlineLyricsCli::OnSongWithoutLyrics(const PlayingSong& song,
-                                                                  const SongLyricsOutcome& outcome) {
+CLyricsDownloadMgr::Decision COnlineLyrics::OnSongWithoutLyrics(const PlayingSong& song,
+                                                                const SongLyricsOutcome& outcome) {
   song_ = song;
   dialogWanted_ = false;
   if (!outcome.startOnlineSearch) return CLyricsDownloadMgr::Decision::kNothing;
   return downloads_.OnSongWithoutLyrics(song, false, outcome.artist, outcome.title);
 }
 
-bool OnlineLyricsCli::Handle(const Message& m, CLyricsLocalSearch& local, CLyricsDownloadMgr::Decision* decision,
-                             std::u16string* storedLyrics) {
+bool COnlineLyrics::Handle(const Message& m, CLyricsLocalSearch& local, CLyricsDownloadMgr::Decision* decision,
+                           std::u16string* storedLyrics) {
   if (m.id == kWmAutoSearchDone) {
     const auto d = downloads_.OnAutoSearchStored(song_);
     if (decision) *decision = d;
@@ -92,4 +103,4 @@ const char* DecisionName(CLyricsDownloadMgr::Decision d) {
   return "?";
 }
 
-}  // namespace cz::cli
+}  // namespace cz
