@@ -7,6 +7,7 @@
 #include "runtime/log.h"
 #include "settings/settings_keys.h"
 #include "skin/skin.h"
+#include "skin/skin_vscrollbar.h"
 
 namespace cz {
 namespace {
@@ -460,19 +461,8 @@ IScrollBar* CLyricShowObj::AttachScrollBar() {
     bar = made.get();
     window->AddControl(std::move(made));
   }
-  auto* scroll = dynamic_cast<IScrollBar*>(bar);
+  IScrollBar* scroll = DockVScrollBar(*this, *bar);
   if (!scroll) return nullptr;
-  const std::u16string left = LeftFormula().GetText(), width = WidthFormula().GetText();
-  const std::u16string barWidth = bar->WidthFormula().GetText();
-  bar->SetProperty(u"left", left + u"+" + width + u"-" + barWidth);
-  bar->SetProperty(u"top", TopFormula().GetText());
-  bar->SetProperty(u"height", HeightFormula().GetText());
-  SetProperty(u"width", width + u"-" + barWidth);
-  const KzRect& skin = window->SkinRect();
-  const auto vars = WindowFormulaVars(skin.Width(), skin.Height());
-  SetLayoutOk(Layout(vars));
-  bar->SetLayoutOk(bar->Layout(vars));
-  scroll->SetNotify(this);
   scrollBar_ = scroll;
   return scroll;
 }

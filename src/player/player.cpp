@@ -266,16 +266,27 @@ int32_t CPlayer::PlaylistCount() {
 }
 
 std::vector<std::u16string> CPlayer::PlaylistSnapshot() {
-  std::vector<std::u16string> paths;
+  return EachItem([](IMedia& media) { return media.Path(); });
+}
+
+std::vector<std::u16string> CPlayer::PlaylistTitles() {
+  return EachItem([](IMedia& media) {
+    std::u16string text = DisplayText(media);
+    return text.empty() ? media.Path() : text;
+  });
+}
+
+std::vector<std::u16string> CPlayer::EachItem(const std::function<std::u16string(engine::IMedia&)>& text) {
+  std::vector<std::u16string> out;
   Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
-  if (!list) return paths;
+  if (!list) return out;
   const int32_t count = list->GetCount();
-  paths.reserve(static_cast<size_t>(std::max(count, 0)));
+  out.reserve(static_cast<size_t>(std::max(count, 0)));
   for (int32_t i = 0; i < count; ++i) {
     Ref<IMedia> media;
-    if (list->GetItem(i, media) == kOk && media) paths.push_back(media->Path());
+    if (list->GetItem(i, media) == kOk && media) out.push_back(text(*media));
   }
-  return paths;
+  return out;
 }
 
 bool CPlayer::MoveItem(int32_t from, int32_t to) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -116,6 +117,8 @@ class CPlayer {
   int32_t PlaylistCount();
   // The paths in list order, a copy.
   std::vector<std::u16string> PlaylistSnapshot();
+  // What a list shows of each entry, in list order: DisplayText, or the path when that is empty.
+  std::vector<std::u16string> PlaylistTitles();
   bool MoveItem(int32_t from, int32_t to);
   bool RemoveItem(int32_t index);
 
@@ -126,6 +129,7 @@ class CPlayer {
   using PathSet = std::unordered_set<std::u16string>;
 
   bool Record(Result r);
+  std::vector<std::u16string> EachItem(const std::function<std::u16string(engine::IMedia&)>& text);
   void OnTimer(uint32_t id);
   void Poll();
   // Any thread: the poll looks again (and runs again while a song plays).

@@ -181,6 +181,8 @@ void CSkin::ClearSkin() {
   for (const auto& [id, t] : timers_) StopTimer(id);
   timers_.clear();
   tools_.clear();
+  // Controls go without their window: a destructor must not reach into the list being emptied.
+  for (auto& c : controls_) c->SetOwner(nullptr);
   if (eventDepth_ > 0)
     for (auto& c : controls_) removed_.push_back(std::move(c));
   controls_.clear();

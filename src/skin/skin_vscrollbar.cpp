@@ -227,6 +227,25 @@ void CSkinVScrollBar::Draw(IKzGraphicsBase& g) {
   g.DrawImage(bmp, r.left, r.bottom - pushBtH_, barW_, pushBtH_, Column(kDown) * barW_, trackH_ + thumbH_ + pushBtH_);
 }
 
+IScrollBar* DockVScrollBar(CUIObject& control, CUIObject& bar) {
+  auto* scroll = dynamic_cast<IScrollBar*>(&bar);
+  if (!scroll) return nullptr;
+  const std::u16string left = control.LeftFormula().GetText(), width = control.WidthFormula().GetText();
+  const std::u16string barWidth = bar.WidthFormula().GetText();
+  bar.SetProperty(u"left", left + u"+" + width + u"-" + barWidth);
+  bar.SetProperty(u"top", control.TopFormula().GetText());
+  bar.SetProperty(u"height", control.HeightFormula().GetText());
+  control.SetProperty(u"width", width + u"-" + barWidth);
+  if (CSkin* window = control.Owner()) {
+    const KzRect& skin = window->SkinRect();
+    const auto vars = WindowFormulaVars(skin.Width(), skin.Height());
+    control.SetLayoutOk(control.Layout(vars));
+    bar.SetLayoutOk(bar.Layout(vars));
+  }
+  scroll->SetNotify(&control);
+  return scroll;
+}
+
 void CSkinVScrollBar::GetPropertyList(std::vector<PropertyEntry>& list) const {
   CUIObject::GetPropertyList(list);
   ListIntProperties(Sizes(), list);

@@ -66,4 +66,9 @@ class CSkinVScrollBar : public CUIObject, public IScrollBar {
   IScrollNotify* notify_ = nullptr;
 };
 
+// Docks a bar inside a control's rectangle at its right edge: the bar takes the control's top and
+// height, the control's width shrinks by the bar's, both are laid out at once at the window's size
+// and the bar reports to the control. The bar as a scroll bar; null when it is none.
+IScrollBar* DockVScrollBar(CUIObject& control, CUIObject& bar);
+
 }  // namespace cz

@@ -5,7 +5,7 @@
 
 namespace cz {
 
-KzColor HexColorValue(std::u16string_view value) {
+bool ReadHexColor(std::u16string_view value, KzColor& color) {
   if (!value.empty() && value[0] == u'#') value.remove_prefix(1);
   uint32_t rgb = 0;
   size_t digits = 0;
@@ -18,8 +18,15 @@ KzColor HexColorValue(std::u16string_view value) {
     rgb = (rgb << 4) | uint32_t(d);
     ++digits;
   }
-  if (digits == 0) return 0;
-  return KzRgb(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+  if (digits == 0) return false;
+  color = KzRgb(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+  return true;
+}
+
+KzColor HexColorValue(std::u16string_view value) {
+  KzColor color = 0;
+  ReadHexColor(value, color);
+  return color;
 }
 
 bool CSkinStaticText::SetProperty(std::u16string_view name, std::u16string_view value) {

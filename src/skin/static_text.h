@@ -29,7 +29,9 @@ class CSkinStaticText : public CUIObject {
   bool fontBuilt_ = false;
 };
 
-// "#RRGGBB" or "RRGGBB" to 0x00BBGGRR; anything unreadable is black.
+// "#RRGGBB" or "RRGGBB" to 0x00BBGGRR; false (color untouched) when no hexadecimal digit begins it.
+bool ReadHexColor(std::u16string_view value, KzColor& color);
+// The same with anything unreadable black.
 KzColor HexColorValue(std::u16string_view value);
 
 }  // namespace cz
