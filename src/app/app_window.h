@@ -7,7 +7,8 @@ namespace cz {
 class IAppWindow {
  public:
   virtual ~IAppWindow() = default;
-  // Creates the window from the skin and shows it; false when it could not be made.
+  // Creates the window from the skin and shows it, attached for the notices (CCadenzoMain::Attach);
+  // false when it could not be made.
   virtual bool CreateMainWindow() = 0;
   // The player's list changed under the window (restored, or replaced by handed-over files).
   virtual void RefillPlaylist() = 0;

@@ -5,12 +5,16 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/online_lyrics.h"
+#include "app/app_window.h"
 #include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "platform/message_loop.h"
 #include "player/player.h"
+#include "playlist/playlist_files.h"
+#include "settings/profile.h"
 
 namespace cz {
 
@@ -86,6 +90,48 @@ class CCadenzoMain : public IPlayerListener {
   // User-interface thread: the application's own messages (an automatic search done, lyrics
   // arrived); true when m was one of them. The window passes the messages it does not know.
   bool HandleMessage(const Message& m);
+
+  // ---- Start-up and the end of a run (cadenzo_main_run.cpp) ----
+  // The start-up on the user-interface thread: the log, the version text, the crash counter, the
+  // player (on engine, or the process-wide one), the main window (which attaches itself for the
+  // notices while it is created), the files of args or else the last run's list, the version
+  // check. args as TakeArguments reads them. False when the window could not be made.
+  bool Init(IAppWindow& window, CPlayer& player, const std::vector<std::u16string>& args,
+            MessageLoop& loop = MessageLoop::Main(), engine::Ref<engine::IVAradov> engine = {});
+  // The end of a run (once; later calls do nothing): playback stops, the list and the player's
+  // values are saved, the window stores its state, then Shutdown, then the quit (SetQuit's, else
+  // the loop's Quit(0)). The window's close, its quit command and the signals all come here.
+  void EndRun();
+  void SetQuit(std::function<void()> quit) { quit_ = std::move(quit); }
+  bool Running() const { return running_; }
+  // Files handed over by a later start (or given to this one): options (arguments beginning with
+  // '-', before a "--") are ignored; a single ".m3u" becomes the current playlist, else the list
+  // is the untitled "DefPlaylist.m3u"; the list is cleared and refilled (playlists read, folders
+  // with their subfolders, playable songs once) and started. False when no file was given.
+  bool TakeArguments(const std::vector<std::u16string>& args);
+  // Dropped or opened paths appended to the list as TakeArguments adds them, without clearing it.
+  // The index of the first entry added, or -1 when nothing was added. The window refills its view.
+  int32_t AddPaths(const std::vector<std::u16string>& paths);
+  CurrentPlaylist& CurrentList() { return current_; }
+  // "Cadenzo %d.%d.%d"; "Undefined!" before Init.
+  const std::u16string& VersionText() const { return version_; }
+  // The crash counter: "QuitNOk" + 1; at 3 the search databases go and 1 is stored. The value stored.
+  static int32_t CountStart(CProfile& settings, const std::u16string& folder);
+
+ private:
+  // The restore of the last run's list ("Latest Playlist", "NowPlaying").
+  void RestoreLatestPlaylist();
+  void AddPath(const std::u16string& path);
+  void Shutdown();
+
+  IAppWindow* appWindow_ = nullptr;
+  CPlayer* player_ = nullptr;
+  CurrentPlaylist current_;
+  std::u16string version_ = u"Undefined!";
+  std::function<void()> quit_;
+  MessageLoop* runLoop_ = nullptr;
+  bool running_ = false;
+  // ---- end of the start-up block ----
 
  private:
   bool Post(uintptr_t kind, intptr_t value, MessagePayload data = {});

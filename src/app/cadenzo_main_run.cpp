@@ -1,0 +1,159 @@
+// CCadenzoMain's start-up, the files a start hands over, and the end of a run.
+#include "app/cadenzo_main.h"
+
+#include "base/format.h"
+#include "base/text.h"
+#include "platform/app_paths.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "playlist/playlist_formats.h"
+#include "runtime/log.h"
+#include "settings/settings_keys.h"
+#include "update/version_update.h"
+
+namespace cz {
+namespace {
+
+constexpr int kAnswerYes = 6;
+constexpr int32_t kCrashesBeforeReset = 2;
+
+// The files of a command line: options (beginning with '-', until a "--") are dropped; on this
+// system '/' begins a path.
+std::vector<std::u16string> FilesOf(const std::vector<std::u16string>& args) {
+  std::vector<std::u16string> files;
+  bool optionsEnded = false;
+  for (const auto& a : args) {
+    if (!optionsEnded && a == u"--") optionsEnded = true;
+    else if (a.empty() || (!optionsEnded && a.front() == u'-')) continue;
+    else files.push_back(a);
+  }
+  return files;
+}
+
+}  // namespace
+
+int32_t CCadenzoMain::CountStart(CProfile& settings, const std::u16string& folder) {
+  int32_t count = settings.GetInt(keys::kQuitNOk.section, keys::kQuitNOk.key, keys::kQuitNOk.intDefault) + 1;
+  if (count > kCrashesBeforeReset) {
+    // Two runs in a row ended without a clean exit: the search databases may be what breaks them.
+    DeleteFile(folder + u"dbCacheSearch.db");
+    DeleteFile(folder + u"dbString.db");
+    count = 1;
+  }
+  settings.PutInt(keys::kQuitNOk.section, keys::kQuitNOk.key, count);
+  return count;
+}
+
+bool CCadenzoMain::Init(IAppWindow& window, CPlayer& player, const std::vector<std::u16string>& args, MessageLoop& loop,
+                        engine::Ref<engine::IVAradov> engine) {
+  CLog::Instance().Start(u"log.txt");
+  CProfile& settings = AppSettings();
+  SetSystemCodePage(GetSetting(settings, keys::kSystemCodePage));
+  appWindow_ = &window;
+  player_ = &player;
+  runLoop_ = &loop;
+  running_ = true;
+  const ProgramVersion v = OwnVersion();
+  version_ = Format(u"Cadenzo %d.%d.%d", v.major, v.minor, v.build);
+  CountStart(settings, AppDir());
+
+  player.Init(this, loop, std::move(engine));
+  if (!window.CreateMainWindow()) {
+    CZ_LOG_FAILURE(u"Error Create Main Window");
+    player.Shutdown();
+    running_ = false;
+    return false;
+  }
+  // The answers of the online step go to the window the notices go to.
+  if (const WindowHandle handle = window_.load()) online_.Start(loop, handle);
+  else CZ_LOG_FAILURE(u"The main window takes no notices: no online lyrics");
+
+  if (!TakeArguments(args)) {
+    RestoreLatestPlaylist();
+    if (GetSetting(settings, keys::kStartPlayAtStartup) != 0) window.PlayPauseCommand();
+  }
+  return true;
+}
+
+void CCadenzoMain::RestoreLatestPlaylist() {
+  current_ = {LatestPlaylistPath(), false};
+  player_->LoadPlaylistFile(current_.path, true);
+  if (engine::IVAradov* engine = player_->Engine(); engine && player_->PlaylistCount() > 0)
+    engine->SetCurrentIndex(GetSetting(AppSettings(), keys::kNowPlaying));
+  appWindow_->RefillPlaylist();
+}
+
+bool CCadenzoMain::TakeArguments(const std::vector<std::u16string>& args) {
+  if (!player_) return false;
+  const std::vector<std::u16string> files = FilesOf(args);
+  if (files.empty()) return false;
+  if (files.size() == 1 && EndsWithNoCase(files.front(), u".m3u")) {
+    if (current_.changed && !current_.path.empty()) {
+      if (engine::IVAradov* engine = player_->Engine())
+        if (engine::Ref<engine::IPlaylist> list = engine->GetPlaylist()) SaveCurrentPlaylist(*list, current_);
+    }
+    current_ = {files.front(), false};
+  } else {
+    current_ = {AppDir() + kDefPlaylistName, true};
+  }
+  // The new list starts from its first entry, not under a song of the old one still playing.
+  player_->Stop();
+  player_->ClearPlaylist();
+  for (const auto& f : files) AddPath(f);
+  if (engine::IVAradov* engine = player_->Engine(); engine && player_->PlaylistCount() > 0) engine->SetCurrentIndex(0);
+  appWindow_->RefillPlaylist();
+  appWindow_->PlayPauseCommand();
+  return true;
+}
+
+int32_t CCadenzoMain::AddPaths(const std::vector<std::u16string>& paths) {
+  if (!player_) return -1;
+  const int32_t before = player_->PlaylistCount();
+  for (const auto& p : paths) AddPath(p);
+  if (player_->PlaylistCount() == before) return -1;
+  current_.changed = true;
+  return before;
+}
+
+void CCadenzoMain::AddPath(const std::u16string& path) {
+  if (FolderExists(path)) player_->AddFolder(path, true);
+  else player_->AddFile(path);
+}
+
+void CCadenzoMain::EndRun() {
+  if (!running_ || !player_) return;
+  player_->Stop();
+  if (current_.changed && !current_.path.empty()) {
+    if (engine::IVAradov* engine = player_->Engine())
+      if (engine::Ref<engine::IPlaylist> list = engine->GetPlaylist()) SaveCurrentPlaylist(*list, current_);
+  }
+  CProfile& settings = AppSettings();
+  if (engine::IVAradov* engine = player_->Engine()) {
+    settings.PutInt(keys::kVolume.section, keys::kVolume.key, player_->GetVolume());
+    settings.PutInt(keys::kBalance.section, keys::kBalance.key, engine->GetBalance());
+    settings.PutInt(keys::kNowPlaying.section, keys::kNowPlaying.key, player_->GetCurrentIndex());
+    settings.PutInt(keys::kShuffle.section, keys::kShuffle.key, player_->GetShuffle() ? 1 : 0);
+    settings.PutInt(keys::kRepeat.section, keys::kRepeat.key, player_->GetRepeat() ? 1 : 0);
+  }
+  appWindow_->StopAndStoreState();
+  Shutdown();
+  if (quit_) quit_();
+  else if (runLoop_) runLoop_->Quit(0);
+}
+
+void CCadenzoMain::Shutdown() {
+  if (doc_.IsLoaded() && doc_.IsModified()) {
+    // A cancel does not keep the program running.
+    const int answer = savePrompt_ ? savePrompt_() : kAnswerYes;
+    if (answer == kAnswerYes && !doc_.GetLyricsPath().empty()) doc_.Save();
+  }
+  running_ = false;
+  Detach();
+  search_.SaveAssociations();
+  online_.Stop();  // the downloads and searches joined, the search databases closed
+  player_->Shutdown();
+  AppSettings().PutInt(keys::kQuitNOk.section, keys::kQuitNOk.key, 0);
+  CLog::Instance().Close();
+}
+
+}  // namespace cz
