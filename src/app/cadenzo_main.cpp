@@ -101,6 +101,6 @@ CLyricsDownloadMgr::Decision CCadenzoMain::SearchOnline(const SongLyricsOutcome&
   return online_.OnSongWithoutLyrics({song_.path, song_.title}, outcome);
 }
 
-bool CCadenzoMain::HandleMessage(const Message& m) { return online_.Handle(m, search_); }
+bool CCadenzoMain::HandleMessage(const Message& m) { return online_.Handle(m, search_) || HandleVersionAnswer(m); }
 
 }  // namespace cz

@@ -15,6 +15,7 @@
 #include "player/player.h"
 #include "playlist/playlist_files.h"
 #include "settings/profile.h"
+#include "update/version_update.h"
 
 namespace cz {
 
@@ -117,6 +118,10 @@ class CCadenzoMain : public IPlayerListener {
   const std::u16string& VersionText() const { return version_; }
   // The crash counter: "QuitNOk" + 1; at 3 the search databases go and 1 is stored. The value stored.
   static int32_t CountStart(CProfile& settings, const std::u16string& folder);
+  // Where the version check's notice goes (before Init); without one a newer version is only noted.
+  void SetVersionNoticeView(IVersionNoticeView* view) { versionView_ = view; }
+  // User-interface thread: the version file arrived (kWmDownloadDone); true when m was that.
+  bool HandleVersionAnswer(const Message& m);
 
  private:
   // The restore of the last run's list ("Latest Playlist", "NowPlaying").
@@ -131,6 +136,8 @@ class CCadenzoMain : public IPlayerListener {
   std::function<void()> quit_;
   MessageLoop* runLoop_ = nullptr;
   bool running_ = false;
+  IVersionNoticeView* versionView_ = nullptr;
+  std::unique_ptr<CVersionUpdate> update_;
   // ---- end of the start-up block ----
 
  private:

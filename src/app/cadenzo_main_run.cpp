@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kAnswerYes = 6;
 constexpr int32_t kCrashesBeforeReset = 2;
+constexpr int32_t kInetNever = 3;  // "InetConnect": never connect
 
 // The files of a command line: options (beginning with '-', until a "--") are dropped; on this
 // system '/' begins a path.
@@ -72,6 +73,17 @@ bool CCadenzoMain::Init(IAppWindow& window, CPlayer& player, const std::vector<s
     RestoreLatestPlaylist();
     if (GetSetting(settings, keys::kStartPlayAtStartup) != 0) window.PlayPauseCommand();
   }
+  // The version file comes through the download manager's thread; its answer through the window.
+  if (GetSetting(settings, keys::kInetConnect) != kInetNever && online_.Started()) {
+    update_ = std::make_unique<CVersionUpdate>(versionView_);
+    update_->CheckIfDue(online_.Downloads());
+  }
+  return true;
+}
+
+bool CCadenzoMain::HandleVersionAnswer(const Message& m) {
+  if (m.id != kWmDownloadDone) return false;
+  if (const DownloadTask* task = MessageData<DownloadTask>(m); task && update_) update_->OnDownloaded(*task);
   return true;
 }
 
@@ -151,6 +163,7 @@ void CCadenzoMain::Shutdown() {
   Detach();
   search_.SaveAssociations();
   online_.Stop();  // the downloads and searches joined, the search databases closed
+  update_.reset();
   player_->Shutdown();
   AppSettings().PutInt(keys::kQuitNOk.section, keys::kQuitNOk.key, 0);
   CLog::Instance().Close();

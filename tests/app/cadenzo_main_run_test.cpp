@@ -11,6 +11,8 @@
 #include "runtime/log.h"
 #include "settings/settings_keys.h"
 #include "test_support.h"
+#include "update/version_update.h"
+#include "download/download_task.h"
 
 namespace cz {
 namespace {
@@ -61,6 +63,8 @@ class AppRunTest : public ::testing::Test {
     PutInt(keys::kStartPlayAtStartup, 0);
     PutInt(keys::kNowPlaying, 0);
     PutInt(keys::kQuitNOk, 0);
+    PutInt(keys::kInetConnect, 3);  // no version check unless a test asks for one
+    AppSettings().PutString(kMainSection, u"CheckVerTime", u"");
     app.SetQuit([this] { ++quits; });
   }
   void TearDown() override {
@@ -280,6 +284,47 @@ TEST_F(AppRunTest, AddedPathsAppendFoldersWithTheirSubfolders) {
                                               dir.File("music/sub/c.flac")}));
   EXPECT_TRUE(app.CurrentList().changed);
   EXPECT_EQ(app.AddPaths(Wide({dir.File("music/cover.jpg"), dir.File("missing")})), -1);
+}
+
+struct VersionNotice final : IVersionNoticeView {
+  bool ShowNewVersion(const UpdateInfo& info) override {
+    shown.push_back(info.version);
+    return false;
+  }
+  void ShowMessage(const std::u16string&) override {}
+  void OpenLink(const std::u16string&) override {}
+  std::vector<ProgramVersion> shown;
+};
+
+TEST_F(AppRunTest, TheVersionCheckRunsUnlessTheProgramMayNeverConnect) {
+  for (const int32_t inet : {3, 1}) {
+    SCOPED_TRACE(inet);
+    PutInt(keys::kInetConnect, inet);
+    AppSettings().PutString(kMainSection, u"CheckVerTime", u"");
+    CCadenzoMain run;
+    CPlayer runPlayer;
+    FakeWindow runWindow(run, loop);
+    VersionNotice notice;
+    run.SetVersionNoticeView(&notice);
+    run.SetQuit([] {});
+    engine::Ref<engine::CVAradov> e(new engine::CVAradov());
+    ASSERT_EQ(e->Init(), kOk);
+    ASSERT_TRUE(run.Init(runWindow, runPlayer, {}, loop, engine::Ref<engine::IVAradov>(e.get())));
+    // The check notes its day when it asks for the version file.
+    EXPECT_EQ(AppSettings().GetString(kMainSection, u"CheckVerTime", u"").empty(), inet == 3);
+    // The file's answer, as the download manager posts it to the window.
+    DownloadTask task;
+    task.destination = U16(dir.File("kzver.xml"));
+    task.SetPurpose(1);
+    test::WriteFileBytes(dir.File("kzver.xml"),
+                         "<?xml version=\"1.0\"?><cadenzoinfo><curversion version=\"99.1.2\"/></cadenzoinfo>");
+    Message m;
+    m.id = kWmDownloadDone;
+    m.data = std::make_shared<const DownloadTask>(task);
+    EXPECT_TRUE(run.HandleMessage(m));
+    EXPECT_EQ(notice.shown.size(), inet == 3 ? 0u : 1u);
+    run.EndRun();
+  }
 }
 
 }  // namespace
