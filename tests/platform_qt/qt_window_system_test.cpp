@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -69,22 +74,27 @@ TEST(QtWindowSystem, VirtualKeyCodes) {
   for (const auto& [qt, vk] : keys) EXPECT_EQ(VirtualKeyOf(qt), vk) << qt;
 }
 
-// A key reaches the window with the modifiers held and its repeat and release bits.
-TEST(QtWindowSystem, KeyEventsCarryTheModifiers) {
+// Creates the window on Qt's window system (offscreen) and finds its widget by the title.
+QWidget* CreateOnQt(CBaseWnd& window, std::u16string_view title) {
   test::QtTestApp(true);
   static QtWindowSystem* system = new QtWindowSystem();
   SetWindowSystem(system);
+  WindowCreateParams params;
+  params.title = std::u16string(title);
+  if (!window.Create(params)) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == QString::fromUtf16(title.data(), qsizetype(title.size()))) return w;
+  return nullptr;
+}
+
+// A key reaches the window with the modifiers held and its repeat and release bits.
+TEST(QtWindowSystem, KeyEventsCarryTheModifiers) {
   struct KeyWindow final : CBaseWnd {
     void OnKeyDown(uint32_t key, uint32_t flags) override { seen.push_back({key, flags}); }
     void OnKeyUp(uint32_t key, uint32_t flags) override { seen.push_back({key, flags}); }
     std::vector<std::pair<uint32_t, uint32_t>> seen;
   } window;
-  WindowCreateParams params;
-  params.title = u"keys";
-  ASSERT_TRUE(window.Create(params));
-  QWidget* widget = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->windowTitle() == "keys") widget = w;
+  QWidget* widget = CreateOnQt(window, u"keys");
   ASSERT_NE(widget, nullptr);
 
   struct Case {
@@ -110,6 +120,47 @@ TEST(QtWindowSystem, KeyEventsCarryTheModifiers) {
     EXPECT_EQ(window.seen[0].second, c.flags) << c.key;
   }
   EXPECT_EQ(ModifierFlagsOf((Qt::MetaModifier | Qt::KeypadModifier).toInt()), 0u);
+  window.Destroy();
+  SetWindowSystem(nullptr);
+}
+
+// Files and folders dragged from a file manager arrive as local paths; links to elsewhere are not
+// offered to the window, and data with nothing local is refused at the door.
+TEST(QtWindowSystem, DroppedLocalFilesReachTheWindow) {
+  struct DropWindow final : CBaseWnd {
+    void OnDropFiles(const std::vector<std::u16string>& paths, int32_t x, int32_t y) override {
+      seen = paths;
+      at = {x, y};
+      ++drops;
+    }
+    std::vector<std::u16string> seen;
+    KzPoint at;
+    int drops = 0;
+  } window;
+  QWidget* widget = CreateOnQt(window, u"drops");
+  ASSERT_NE(widget, nullptr);
+
+  test::TempDir dir;
+  const std::string song = dir.File("Grüße an dich #1.mp3"), folder = dir.File("album");
+  test::WriteFileBytes(song, "");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  // What a drop of these URLs carries, and whether the window is offered it.
+  auto drop = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(30, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent event(QPointF(30, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    return enter.isAccepted();
+  };
+  EXPECT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(song)), QUrl("http://example.com/song.mp3"),
+                    QUrl::fromLocalFile(QString::fromStdString(folder))}));
+  EXPECT_EQ(window.drops, 1);
+  EXPECT_EQ(window.seen, (std::vector<std::u16string>{U16(song), U16(folder)}));
+  EXPECT_EQ(window.at, (KzPoint{30, 40}));
+  EXPECT_FALSE(drop({QUrl("https://example.com/list.m3u")}));
+  EXPECT_EQ(window.drops, 1);
   window.Destroy();
   SetWindowSystem(nullptr);
 }

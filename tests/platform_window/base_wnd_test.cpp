@@ -20,6 +20,14 @@ class Recorder : public CBaseWnd {
   void OnUserMsg(uintptr_t w, intptr_t l) override { user.push_back(int(w)); }
   void OnCommandId(uint32_t id, intptr_t) override { commands.push_back(id); }
   void OnDestroy() override { destroyed = true; }
+  void OnDropFiles(const std::vector<std::u16string>& paths, int32_t x, int32_t y) override {
+    drops.push_back({paths, {x, y}});
+  }
+  struct Drop {
+    std::vector<std::u16string> paths;
+    KzPoint at;
+  };
+  std::vector<Drop> drops;
   std::vector<uint32_t> timers, commands;
   std::vector<int> user;
   bool destroyed = false;
@@ -54,6 +62,22 @@ TEST_F(BaseWndTest, TimerIdsAreTheProgramsAndSettingAgainReplaces) {
   w.timers.clear();
   MessageLoop::Main().RunFor(30);
   EXPECT_TRUE(w.timers.empty());
+}
+
+// Tests of windows that take dropped files deliver them as the desktop does: to a live window only.
+TEST_F(BaseWndTest, DroppedFilesReachALiveWindow) {
+  Recorder w;
+  const std::vector<std::u16string> paths = {u"/music/a.mp3", u"/music/folder"};
+  EXPECT_FALSE(system.DropFiles(w, paths, {5, 6}));  // not created yet
+  ASSERT_TRUE(w.Create({}));
+  EXPECT_FALSE(system.DropFiles(w, {}, {5, 6}));
+  EXPECT_TRUE(system.DropFiles(w, paths, {5, 6}));
+  ASSERT_EQ(w.drops.size(), 1u);
+  EXPECT_EQ(w.drops[0].paths, paths);
+  EXPECT_EQ(w.drops[0].at, (KzPoint{5, 6}));
+  w.Destroy();
+  EXPECT_FALSE(system.DropFiles(w, paths, {5, 6}));
+  EXPECT_EQ(w.drops.size(), 1u);
 }
 
 TEST_F(BaseWndTest, MessagesFromOtherThreadsAndToWindowsThatAreGone) {

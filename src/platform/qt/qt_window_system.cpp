@@ -5,10 +5,12 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -47,6 +49,7 @@ class KzWidget final : public QWidget {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
   }
   void Detach() { owner_ = nullptr; }
   // Client coordinates as the window's own rectangle counts them, so that ClientToScreen gives the
@@ -134,6 +137,22 @@ class KzWidget final : public QWidget {
     Deliver([&](CBaseWnd& w) {
       if (vk) w.OnKeyUp(vk, f);
     });
+  }
+  // Only local files and folders are taken: links to elsewhere are not the player's to fetch.
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (owner_ && e->mimeData() && !DroppedFilePaths(*e->mimeData()).empty()) e->acceptProposedAction();
+  }
+  void dragMoveEvent(QDragMoveEvent* e) override {
+    if (owner_ && e->mimeData() && !DroppedFilePaths(*e->mimeData()).empty()) e->acceptProposedAction();
+    else e->ignore();
+  }
+  void dropEvent(QDropEvent* e) override {
+    const std::vector<std::u16string> paths =
+        e->mimeData() ? DroppedFilePaths(*e->mimeData()) : std::vector<std::u16string>();
+    if (paths.empty()) return;
+    e->acceptProposedAction();
+    const QPoint p = e->position().toPoint();
+    Deliver([&](CBaseWnd& w) { w.OnDropFiles(paths, p.x(), p.y()); });
   }
   bool focusNextPrevChild(bool) override { return false; }  // tab is the window's key
   void focusInEvent(QFocusEvent*) override {
@@ -236,6 +255,21 @@ class QtHost final : public IWindowHost {
   const CBaseWnd* window_ = nullptr;
   QRubberBand* outline_ = nullptr;
 };
+
+}  // namespace
+
+std::vector<std::u16string> DroppedFilePaths(const QMimeData& data) {
+  std::vector<std::u16string> paths;
+  if (!data.hasUrls()) return paths;
+  for (const QUrl& url : data.urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty()) paths.push_back(FromQt(path));
+  }
+  return paths;
+}
+
+namespace {
 
 // The widget of each live window, for dialogs and menus that need their parent.
 std::map<const CBaseWnd*, QWidget*>& Widgets() {

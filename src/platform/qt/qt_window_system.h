@@ -3,11 +3,14 @@
 // waiting dialog and file dialogs. Needs a QApplication; owns the loop bridge.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_loop_bridge.h"
 #include "platform/window/window.h"
 
 class QCursor;
+class QMimeData;
 
 namespace cz {
 
@@ -46,5 +49,7 @@ QCursor ToQCursor(const CCursor& cursor);
 uint32_t ModifierFlagsOf(int qtModifiers);
 // The virtual-key code of a Qt key; 0 for keys the program has no code for.
 uint32_t VirtualKeyOf(int qtKey);
+// The local files and folders of dropped data, in order; other links are left out.
+std::vector<std::u16string> DroppedFilePaths(const QMimeData& data);
 
 }  // namespace cz

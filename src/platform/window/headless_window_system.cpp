@@ -133,4 +133,10 @@ std::u16string HeadlessWindowSystem::ChooseFolder(CBaseWnd* owner, const FileDia
   return SaveFile(owner, p);
 }
 
+bool HeadlessWindowSystem::DropFiles(CBaseWnd& window, const std::vector<std::u16string>& paths, KzPoint at) {
+  if (paths.empty() || !HostOf(window)) return false;
+  window.OnDropFiles(paths, at.x, at.y);
+  return true;
+}
+
 }  // namespace cz

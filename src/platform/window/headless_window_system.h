@@ -79,6 +79,9 @@ class HeadlessWindowSystem final : public IWindowSystem, public IFileDialogs {
   std::vector<std::u16string> messagesShown;
 
   HeadlessHost* HostOf(const CBaseWnd& w) const;
+  // What a drop of files at a client point delivers; false (nothing delivered) when the window has
+  // no host or no paths are given, as a desktop offers no drop then.
+  bool DropFiles(CBaseWnd& window, const std::vector<std::u16string>& paths, KzPoint at);
   HeadlessHost* captureHolder = nullptr;
   HeadlessHost* focusHolder = nullptr;
   std::vector<HeadlessHost*> hosts;

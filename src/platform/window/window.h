@@ -253,6 +253,9 @@ class CBaseWnd {
   // The window lost the mouse capture without releasing it (another window took it).
   virtual void OnCaptureLost() {}
   virtual void OnTimer(uint32_t id) {}
+  // Files or folders the user dropped on the window (local paths, in the order given), at a
+  // client point.
+  virtual void OnDropFiles(const std::vector<std::u16string>& paths, int32_t x, int32_t y) {}
   virtual void OnCommandId(uint32_t id, intptr_t argument) {}
   virtual void OnCommandMsg(uint32_t command, intptr_t argument) { OnCommandId(command & 0xFFFF, argument); }
   // The private message 0x0403.
