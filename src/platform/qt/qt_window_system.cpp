@@ -277,10 +277,14 @@ std::map<const CBaseWnd*, QWidget*>& Widgets() {
   return widgets;
 }
 
+}  // namespace
+
 QWidget* WidgetOf(const CBaseWnd* w) {
   auto it = Widgets().find(w);
   return it == Widgets().end() ? nullptr : it->second;
 }
+
+namespace {
 
 void AddItems(QMenu& menu, const std::vector<MenuItem>& items) {
   for (const MenuItem& item : items) {

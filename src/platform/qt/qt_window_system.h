@@ -11,6 +11,7 @@
 
 class QCursor;
 class QMimeData;
+class QWidget;
 
 namespace cz {
 
@@ -49,6 +50,8 @@ QCursor ToQCursor(const CCursor& cursor);
 uint32_t ModifierFlagsOf(int qtModifiers);
 // The virtual-key code of a Qt key; 0 for keys the program has no code for.
 uint32_t VirtualKeyOf(int qtKey);
+// The widget of a live window (null for none): the parent of the dialogs it opens.
+QWidget* WidgetOf(const CBaseWnd* window);
 // The local files and folders of dropped data, in order; other links are left out.
 std::vector<std::u16string> DroppedFilePaths(const QMimeData& data);
 
