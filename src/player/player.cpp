@@ -235,6 +235,13 @@ bool CPlayer::CurrentFileExists() {
   return engine_ && engine_->GetCurrentMedia(media) == kOk && media && FileExists(media->Path());
 }
 
+std::u16string CPlayer::GetSongInfo(std::u16string_view key) {
+  Ref<IMedia> media;
+  std::u16string value;
+  if (engine_ && engine_->GetCurrentMedia(media) == kOk && media) media->GetInfo(key, value);
+  return value;
+}
+
 bool CPlayer::IsInPlaylist(std::u16string_view path) {
   if (!engine_) return false;
   Ref<engine::IPlaylist> list = engine_->GetPlaylist();

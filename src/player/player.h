@@ -101,6 +101,8 @@ class CPlayer {
   int32_t GetSongLength() const;
 
   bool CurrentFileExists();
+  // A media information value of the current song ("M_Artist", "M_BitRate"...); empty when none.
+  std::u16string GetSongInfo(std::u16string_view key);
   bool IsInPlaylist(std::u16string_view path);
   // What the engine's decoders play; nothing without an engine.
   bool IsPlayableExtension(std::u16string_view extension) const;

@@ -367,21 +367,77 @@ void CSkin::Relayout() {
 
 void CSkin::OnPaint(IKzGraphicsBase& g) {
   const int32_t w = skinRect_.Width(), h = skinRect_.Height();
-  if (!backBuffer_) backBuffer_ = CreateBackBuffer(w, h);
-  IKzGraphicsBase& target = backBuffer_ ? *backBuffer_ : g;
-  if (bkBrush_.HasBrush()) target.FillRect(0, 0, w, h, bkBrush_);
-  for (const auto& c : controls_)
-    if (c->IsShown()) c->Draw(target);
-  if (backBuffer_) g.CopyFrom(*backBuffer_, 0, 0, w, h, 0, 0);
+  if (!backBuffer_) {
+    backBuffer_ = CreateBackBuffer(w, h);
+    stale_ = skinRect_;
+  }
+  if (!backBuffer_) {
+    if (bkBrush_.HasBrush()) g.FillRect(0, 0, w, h, bkBrush_);
+    for (const auto& c : controls_)
+      if (c->IsShown()) c->Draw(g);
+    return;
+  }
+  if (!stale_.IsEmpty()) {
+    const KzRect area = stale_;
+    stale_ = {};
+    DrawArea(area);
+  }
+  g.CopyFrom(*backBuffer_, 0, 0, w, h, 0, 0);
+}
+
+namespace {
+
+// A control's rectangle with the extra pixel its outline may take.
+KzRect DrawnRect(const CUIObject& c) {
+  const KzRect& r = c.Rect();
+  return {r.left, r.top, r.right + 1, r.bottom + 1};
+}
+
+}  // namespace
+
+void CSkin::DrawArea(const KzRect& area) {
+  IKzGraphicsBase& g = *backBuffer_;
+  // The whole window needs no clip; a part is clipped before each control, since a control's own
+  // clip replaces the one in force.
+  const bool whole = area.Intersect(skinRect_) == skinRect_;
+  if (!whole) g.SetClip(area);
+  if (bkBrush_.HasBrush()) g.FillRect(area.left, area.top, area.Width(), area.Height(), bkBrush_);
+  for (const auto& c : controls_) {
+    if (!c->IsShown() || DrawnRect(*c).Intersect(area).IsEmpty()) continue;
+    if (!whole) g.SetClip(area);
+    c->Draw(g);
+  }
+  if (!whole) g.RestoreClip();
 }
 
 void CSkin::RedrawControl(CUIObject* control) {
   if (!Live(control) || !control->IsShown()) return;
   if (!backBuffer_) return;
-  control->Draw(*backBuffer_);
-  const KzRect& r = control->Rect();
-  const KzRect area{r.left, r.top, r.right + 1, r.bottom + 1};
-  Invalidate(&area);
+  const KzRect area = DrawnRect(*control).Intersect(skinRect_);
+  if (area.IsEmpty()) return;
+  if (!stale_.IsEmpty()) {
+    RepaintArea(area);  // drawn with the rest of what waits
+    return;
+  }
+  DrawArea(area);
+  CBaseWnd::Invalidate(&area);
+}
+
+void CSkin::Invalidate(const KzRect* rect) {
+  if (!rect) stale_ = skinRect_;
+  CBaseWnd::Invalidate(rect);
+}
+
+void CSkin::RepaintArea(const KzRect& rect) {
+  const KzRect area = rect.Intersect(skinRect_);
+  if (area.IsEmpty()) return;
+  if (stale_.IsEmpty()) {
+    stale_ = area;
+  } else {
+    stale_ = {std::min(stale_.left, area.left), std::min(stale_.top, area.top), std::max(stale_.right, area.right),
+              std::max(stale_.bottom, area.bottom)};
+  }
+  CBaseWnd::Invalidate(&area);
 }
 
 // ---- Window events ----

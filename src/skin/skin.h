@@ -79,7 +79,14 @@ class CSkin : public CBaseWnd, public CCommander {
   virtual CUIObject* CreateControlFromDef(std::u16string_view className, uint32_t id, std::u16string_view left,
                                           std::u16string_view top, std::u16string_view width,
                                           std::u16string_view height);
+  // Draws the control again, with what lies under and over it, into the back buffer and shows it.
   virtual void RedrawControl(CUIObject* control);
+  // Null: every control is drawn again into the back buffer at the next paint. A rectangle: the
+  // back buffer is already drawn there (a control or a display refreshed it) and is only shown.
+  // A paint with nothing to draw again copies the back buffer alone.
+  void Invalidate(const KzRect* rect = nullptr);
+  // The controls meeting the rectangle are drawn again (clipped to it) at the next paint.
+  void RepaintArea(const KzRect& rect);
   virtual void Relayout();
   virtual void ResetFocus();
   virtual void MoveWindowRect(const KzRect& rect, bool repaint);
@@ -193,6 +200,8 @@ class CSkin : public CBaseWnd, public CCommander {
   bool RouteButton(uint32_t flags, int32_t x, int32_t y, bool (CUIObject::*handler)(uint32_t, int32_t, int32_t),
                    bool focusFirst);
   bool OffWorkArea(const KzRect& r) const;
+  // Background and every shown control meeting area, clipped to it, into the back buffer.
+  void DrawArea(const KzRect& area);
 
   CSkinResMgr& resources_;
   std::vector<std::unique_ptr<CUIObject>> controls_;
@@ -215,6 +224,7 @@ class CSkin : public CBaseWnd, public CCommander {
   CKzBrush bkBrush_;
   bool active_ = false;
   std::unique_ptr<IKzGraphicsBase> backBuffer_;
+  KzRect stale_;  // of the back buffer: drawn again from the controls at the next paint
   std::vector<ControlTemplateGroup> groups_;
   std::vector<SkinElement> dynControls_;
   std::span<const CommandIdEntry> idTable_;

@@ -1,0 +1,32 @@
+// The keyboard shortcuts of the main window: a row per command of the design's hardware-key table,
+// each key a setting of the main section named after the command (key × 65536 + modifiers, 0 for
+// none), read when the window is created.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cz {
+
+class CProfile;
+
+// Modifiers as the settings store them.
+enum ShortcutModifier : uint32_t { kModAlt = 1, kModControl = 2, kModShift = 4 };
+
+struct KeyShortcut {
+  uint32_t command = 0;
+  uint32_t key = 0;  // 0: no key
+  uint32_t modifiers = 0;
+  uint32_t defaultKey = 0;
+  uint32_t defaultModifiers = 0;
+  std::u16string setting;
+};
+
+// The 17 rows with their keys from the settings (defaults where a setting is missing).
+std::vector<KeyShortcut> LoadKeyShortcuts(CProfile& settings);
+// The modifiers held, from a key event's flags (kMkShift, kMkControl, kMkAlt).
+uint32_t ShortcutModifiers(uint32_t keyFlags);
+// The command of the row holding exactly this key and these modifiers, 0 when none.
+uint32_t ShortcutCommand(const std::vector<KeyShortcut>& table, uint32_t key, uint32_t modifiers);
+
+}  // namespace cz

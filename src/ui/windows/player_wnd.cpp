@@ -1,0 +1,660 @@
+#include "ui/windows/player_wnd.h"
+
+#include <algorithm>
+
+#include "app/cadenzo_main.h"
+#include "base/format.h"
+#include "base/text.h"
+#include "platform/files.h"
+#include "platform/tick.h"
+#include "player/player.h"
+#include "runtime/log.h"
+#include "settings/settings_keys.h"
+#include "skin/seek_ctrl.h"
+#include "skin/work_area.h"
+#include "ui/windows/main_dialogs.h"
+
+namespace cz {
+namespace {
+
+constexpr uint32_t kPositionPeriodMs = 500;
+constexpr uint32_t kInfoPeriodMs = 5000;
+constexpr uint32_t kSleepCheckMs = 2000;
+constexpr int32_t kArrowSeekMs = 5000;
+constexpr int32_t kButtonSeekMs = 2000;
+
+// The multiple of 5 below: 12 gives 10 (the player's own step, (v - 5) / 5 * 5, gives 5).
+int32_t VolumeDown(int32_t volume) { return volume <= 0 ? 0 : (volume - 1) / 5 * 5; }
+
+std::u16string ClockText(int64_t ms) {
+  const int64_t s = std::max<int64_t>(0, ms / 1000);
+  if (s >= 3600) return Format(u"%d:%02d:%02d", int32_t(s / 3600), int32_t(s / 60 % 60), int32_t(s % 60));
+  return Format(u"%02d:%02d", int32_t(s / 60), int32_t(s % 60));
+}
+
+const std::vector<std::pair<std::u16string, std::u16string>> kMediaFilters = {
+    {u"Audio files and playlists", u"*.mp3;*.ogg;*.wma;*.flac;*.m4a;*.aac;*.mp4;*.wav;*.m3u;*.pls;*.wpl"},
+    {u"All files", u"*"},
+};
+
+}  // namespace
+
+CLSPlayerWnd::CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs)
+    : CLyricShowWnd(resources, app, dialogs), player_(player) {}
+
+CLSPlayerWnd::~CLSPlayerWnd() {
+  Destroy();
+  ClearSkin();
+}
+
+// ---- IAppWindow ----
+
+bool CLSPlayerWnd::CreateMainWindow() {
+  WindowCreateParams p;
+  p.className = std::u16string(kWindowName);
+  p.title = Title().empty() ? std::u16string(kWindowName) : Title();
+  if (!Create(p)) {
+    CZ_LOG_FAILURE(u"Error Create Main Window");
+    return false;
+  }
+  app_.Attach(MessageLoop::Main(), Handle());
+  return true;
+}
+
+void CLSPlayerWnd::RefillPlaylist() {
+  // The list control shows the player's list as it is; only the texts follow here.
+  UpdateSongTexts();
+  UpdateInfoText();
+}
+
+void CLSPlayerWnd::PlayPauseCommand() { OnCommand(kIdPlayPause); }
+
+void CLSPlayerWnd::Activate() {
+  Show(true);
+  SetFocus();
+}
+
+void CLSPlayerWnd::StopAndStoreState() {
+  KillTimer(kTimerPosition);
+  KillTimer(kTimerInfo);
+  KillTimer(kTimerSleep);
+  sleepStart_ = 0;
+}
+
+// ---- Creation ----
+
+bool CLSPlayerWnd::OnCreate() {
+  CProfile& s = AppSettings();
+  useVolumeSeek_ = GetSetting(s, keys::kUseVolumeSeek) != 0;
+  player_.SetVolume(std::clamp(GetSetting(s, keys::kVolume), 0, 100));
+  player_.SetShuffle(GetSetting(s, keys::kShuffle) != 0);
+  player_.SetRepeat(GetSetting(s, keys::kRepeat) != 0);
+  workAreaMode_ = GetSetting(s, keys::kWorkArea);
+  if (workAreaMode_ < kAreaLyrics || workAreaMode_ > kAreaBoth) workAreaMode_ = kAreaBoth;
+  sleepMinutes_ = std::clamp(GetSetting(s, keys::kSleepMinutes), 1, 1000);
+  shortcuts_ = LoadKeyShortcuts(s);
+  SetTimer(kTimerPosition, kPositionPeriodMs);
+  SetTimer(kTimerInfo, kInfoPeriodMs);
+  return CLyricShowWnd::OnCreate();
+}
+
+void CLSPlayerWnd::OnDestroy() {
+  StopAndStoreState();
+  CLyricShowWnd::OnDestroy();
+}
+
+void CLSPlayerWnd::OnClose() { Quit(); }
+
+void CLSPlayerWnd::Quit() {
+  if (quit_) {
+    quit_();
+    return;
+  }
+  Destroy();
+  MessageLoop::Main().Quit(0);
+}
+
+bool CLSPlayerWnd::SetProperty(std::u16string_view name, std::u16string_view value) {
+  if (EqualsNoCase(name, u"EnableVolumeSwitch")) {
+    volumeSwitch_ = IntValue(value) != 0;
+    return true;
+  }
+  return CLyricShowWnd::SetProperty(name, value);
+}
+
+void CLSPlayerWnd::ClearSkin() {
+  volumeSwitch_ = false;
+  CLyricShowWnd::ClearSkin();
+}
+
+void CLSPlayerWnd::OnSkinApplied() {
+  seekDragging_ = false;
+  app_.SetSeekDragging(false);
+  if (auto* volume = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) {
+    volume->SetScrollInfo(0, 100, 0, player_.GetVolume(), 1);
+  }
+  UpdateSongTexts();
+  UpdateVolumeTexts();
+  UpdatePositionText();
+  UpdateButtons();
+  UpdateInfoText();
+  ApplyVolumeSwitch();
+}
+
+// ---- The work area ----
+
+void CLSPlayerWnd::SetWorkAreaMode(int mode) {
+  workAreaMode_ = mode >= kAreaLyrics && mode <= kAreaBoth ? mode : kAreaBoth;
+  AppSettings().PutInt(keys::kWorkArea.section, keys::kWorkArea.key, workAreaMode_);
+  LayoutWorkArea();
+  RefillPlaylist();
+  Invalidate(nullptr);
+}
+
+void CLSPlayerWnd::LayoutWorkArea() {
+  if (workAreaMode_ == kAreaLyrics) {
+    if (auto list = RemoveControl(kIdPlaylist)) RemoveControl(list.get(), true);
+    if (auto divider = RemoveControl(kIdDivider)) RemoveControl(divider.get(), true);
+    CLyricShowWnd::LayoutWorkArea();
+    return;
+  }
+  RemoveDisplay();
+  for (uint32_t id : {kIdPlaylist, kIdDivider}) RemoveControl(id);
+  CSkinLPArea* area = WorkArea();
+  if (!area) return;
+  const std::u16string l = area->LeftFormula().GetText(), t = area->TopFormula().GetText();
+  const std::u16string w = area->WidthFormula().GetText(), h = area->HeightFormula().GetText();
+  if (workAreaMode_ == kAreaPlaylist) {
+    CreateDynControl(u"ListCtrl", {}, kIdPlaylist, l, t, w, h);
+    Relayout();
+    return;
+  }
+  // Both: the playlist over the lyrics, with the skin's divider between them when it has one.
+  const int32_t d = area->DivideImage().empty() ? 0 : area->DivideRect().Height();
+  std::u16string half, lyricsTop, lyricsHeight;
+  if (d > 0) {
+    half = Format(u"(%s-%d)/2", h, d);
+    std::unique_ptr<CUIObject> divider = CreateControl(u"Image");
+    divider->SetProperty(u"left", l);
+    divider->SetProperty(u"top", Format(u"%s+%s", t, half));
+    divider->SetProperty(u"width", w);
+    divider->SetProperty(u"height", IntToText(d));
+    divider->SetProperty(u"image", area->DivideImage());
+    const KzRect& r = area->DivideRect();
+    divider->SetProperty(u"imageRect", Format(u"%d,%d,%d,%d", r.left, r.top, r.Width(), r.Height()));
+    divider->SetProperty(u"BltMode", area->DivideBltMode());
+    divider->SetId(kIdDivider);
+    AddControl(std::move(divider));
+    lyricsTop = Format(u"%s+%s+%d", t, half, d);
+    lyricsHeight = Format(u"%s-%d-%s", h, d, half);
+  } else {
+    half = Format(u"(%s)/2", h);
+    lyricsTop = Format(u"%s+%s", t, half);
+    lyricsHeight = Format(u"%s-%s", h, half);
+  }
+  CreateDynControl(u"ListCtrl", {}, kIdPlaylist, l, t, w, half);
+  AddDisplay(DisplayStyle(), l, lyricsTop, w, lyricsHeight);
+  Relayout();
+}
+
+// ---- Commands ----
+
+bool CLSPlayerWnd::HandleCommand(uint32_t id) {
+  switch (id) {
+    case kIdPlay:
+    case kMenuPlay:
+      Play(false);
+      return true;
+    case kIdPlayPause:
+    case kMenuPlayPause:
+      Play(true);
+      return true;
+    case kIdPause:
+    case kMenuPause:
+      player_.Pause();
+      return true;
+    case kIdStop:
+    case kMenuStop:
+      player_.Stop();
+      UpdateButtons();
+      return true;
+    case kIdBackward:
+      SeekBy(-kButtonSeekMs, true);
+      return true;
+    case kIdForward:
+      SeekBy(kButtonSeekMs, true);
+      return true;
+    case kIdPrevious:
+    case kMenuPrevious:
+      player_.Previous();
+      return true;
+    case kIdNext:
+    case kMenuNext:
+      player_.Next();
+      return true;
+    case kIdSeek:
+      if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek))) player_.SeekTo(seek->GetPos());
+      return true;
+    case kIdVolInc:
+      SetVolume(CPlayer::VolumeStepUp(player_.GetVolume()));
+      return true;
+    case kIdVolDec:
+      SetVolume(VolumeDown(player_.GetVolume()));
+      return true;
+    case kIdVolume:
+      if (auto* volume = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) SetVolume(volume->GetPos());
+      return true;
+    case kIdVolSwitch:
+      useVolumeSeek_ = !useVolumeSeek_;
+      AppSettings().PutInt(keys::kUseVolumeSeek.section, keys::kUseVolumeSeek.key, useVolumeSeek_ ? 1 : 0);
+      ApplyVolumeSwitch();
+      ShowTempMessage(u"Switch Volume Control");
+      return true;
+    case kIdMute:
+      ToggleMute();
+      return true;
+    case kIdShuffle:
+    case kMenuShuffle:
+      ToggleShuffle();
+      return true;
+    case kIdRepeat:
+    case kMenuRepeat:
+      ToggleRepeat();
+      return true;
+    case kIdLpSwitch:
+    case kMenuShowLyricsPlaylist:
+      SetWorkAreaMode((workAreaMode_ + 1) % 3);
+      return true;
+    case 14:
+    case kMenuOpenFile:
+      ChooseFiles(true);
+      return true;
+    case kMenuOpenFolder:
+      ChooseFolder(true);
+      return true;
+    case kMenuAddFile:
+      ChooseFiles(false);
+      return true;
+    case kMenuAddFolder:
+      ChooseFolder(false);
+      return true;
+    case kMenuSleepTimer:
+      EditSleepTimer();
+      return true;
+    case kMenuPreferences:
+    case 40003:
+      return true;
+    default:
+      return CLyricShowWnd::HandleCommand(id);
+  }
+}
+
+void CLSPlayerWnd::Play(bool toggle) {
+  player_.PlayOrSkipMissing(toggle);
+  UpdateButtons();
+}
+
+int64_t CLSPlayerWnd::SeekTarget(int64_t position, int32_t deltaMs, bool wholeSeconds, int32_t lengthMs) {
+  int64_t target = position + deltaMs;
+  if (target < 0) return 0;
+  if (wholeSeconds) target = target / 1000 * 1000;
+  if (lengthMs > 0 && target > lengthMs) target = lengthMs;
+  return target;
+}
+
+void CLSPlayerWnd::SeekBy(int32_t deltaMs, bool wholeSeconds) {
+  player_.SeekTo(SeekTarget(player_.GetPosition(), deltaMs, wholeSeconds, app_.SongLength()));
+}
+
+void CLSPlayerWnd::SetVolume(int32_t volume) {
+  volume = std::clamp(volume, 0, 100);
+  player_.SetVolume(volume);
+  ShowTempMessage(Format(u"%s %d%%", Translate(u"Set Volume"), volume));
+  UpdateVolumeTexts();
+}
+
+void CLSPlayerWnd::ToggleMute() {
+  const bool on = !player_.GetMute();
+  player_.SetMute(on);
+  ShowTempMessage(on ? u"Mute On" : u"Mute Off");
+}
+
+void CLSPlayerWnd::ToggleShuffle() {
+  const bool on = !player_.GetShuffle();
+  player_.SetShuffle(on);
+  SetButtonChecked(kIdShuffle, on);
+  ShowTempMessage(on ? u"Shuffle On" : u"Shuffle Off");
+}
+
+void CLSPlayerWnd::ToggleRepeat() {
+  const bool on = !player_.GetRepeat();
+  player_.SetRepeat(on);
+  SetButtonChecked(kIdRepeat, on);
+  ShowTempMessage(on ? u"Repeat On" : u"Repeat Off");
+}
+
+void CLSPlayerWnd::ApplyVolumeSwitch() {
+  if (!volumeSwitch_) return;
+  for (uint32_t id : {kIdVolInc, kIdVolDec, kIdVolImage}) SetControlShown(id, !useVolumeSeek_);
+  SetControlShown(kIdVolume, useVolumeSeek_);
+}
+
+void CLSPlayerWnd::EditSleepTimer() {
+  if (!dialogs_) return;
+  CProfile& s = AppSettings();
+  bool enabled = GetSetting(s, keys::kEnableSleepTimer) != 0;
+  int32_t minutes = std::clamp(GetSetting(s, keys::kSleepMinutes), 1, 1000);
+  if (!dialogs_->EditSleepTimer(this, enabled, minutes)) return;
+  sleepMinutes_ = std::clamp(minutes, 1, 1000);
+  s.PutInt(keys::kEnableSleepTimer.section, keys::kEnableSleepTimer.key, enabled ? 1 : 0);
+  s.PutInt(keys::kSleepMinutes.section, keys::kSleepMinutes.key, sleepMinutes_);
+  if (enabled) {
+    sleepStart_ = std::max<uint64_t>(1, Now());
+    SetTimer(kTimerSleep, kSleepCheckMs);
+  } else {
+    sleepStart_ = 0;
+    KillTimer(kTimerSleep);
+  }
+}
+
+uint64_t CLSPlayerWnd::Now() const { return clock_ ? clock_() : TickCount64(); }
+
+void CLSPlayerWnd::ChooseFiles(bool replace) {
+  if (!WindowSystem()) return;
+  FileDialogParams p;
+  p.title = Translate(replace ? u"Open File" : u"Add File");
+  for (const auto& [text, patterns] : kMediaFilters) p.filters.push_back({Translate(text), patterns});
+  p.folder = GetSettingText(AppSettings(), keys::kLastOpenDir);
+  p.multiple = true;
+  const std::vector<std::u16string> files = WindowSystem()->FileDialogs().OpenFiles(this, p);
+  if (files.empty()) return;
+  AppSettings().PutString(keys::kLastOpenDir.section, keys::kLastOpenDir.key, FolderOf(files.front()));
+  if (replace) player_.ClearPlaylist();
+  for (const std::u16string& f : files) {
+    if (EndsWithNoCase(f, u".m3u") || EndsWithNoCase(f, u".pls") || EndsWithNoCase(f, u".wpl"))
+      player_.LoadPlaylistFile(f, false);
+    else player_.AddFile(f);
+  }
+  AfterListChanged(replace);
+}
+
+void CLSPlayerWnd::ChooseFolder(bool replace) {
+  if (!WindowSystem()) return;
+  FileDialogParams p;
+  p.title = Translate(replace ? u"Open Folder" : u"Add Folder");
+  p.folder = GetSettingText(AppSettings(), keys::kLastOpenDir);
+  const std::u16string folder = WindowSystem()->FileDialogs().ChooseFolder(this, p);
+  if (folder.empty()) return;
+  AppSettings().PutString(keys::kLastOpenDir.section, keys::kLastOpenDir.key, folder);
+  if (replace) player_.ClearPlaylist();
+  player_.AddFolder(folder, GetSetting(AppSettings(), keys::kAddIncSubFolder) != 0);
+  AfterListChanged(replace);
+}
+
+void CLSPlayerWnd::AfterListChanged(bool replaced) {
+  RefillPlaylist();
+  if (replaced && player_.PlaylistCount() > 0) {
+    player_.PlayIndex(0);
+    UpdateButtons();
+  }
+}
+
+// ---- Sliders ----
+
+void CLSPlayerWnd::OnControlNotify(const INotifyObj& notification, intptr_t argument) {
+  const auto* n = dynamic_cast<const CSkinSeekCtrlEventNotify*>(&notification);
+  if (!n || n->id != kIdSeek) return;
+  seekDragging_ = n->code == CSkinSeekCtrl::kDragStarted;
+  app_.SetSeekDragging(seekDragging_);
+}
+
+void CLSPlayerWnd::OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) {
+  if (!bar) return;
+  if (bar->GetId() == kIdVolume) {
+    SetVolume(position);
+  } else if (bar->GetId() == kIdSeek && seekDragging_) {
+    ShowTempMessage(Format(u"%s %s", Translate(u"Seek"), ClockText(position)));
+    // The lyrics follow the thumb.
+    PostMessage(kAppNotify, kNotifyPosition, position);
+  }
+}
+
+// ---- Texts ----
+
+void CLSPlayerWnd::SetText(uint32_t id, std::u16string_view text) {
+  CUIObject* c = FindControl(id);
+  if (!c || c->Text() == text) return;
+  c->SetText(text);
+  c->Invalidate();
+}
+
+void CLSPlayerWnd::UpdateSongTexts() {
+  std::u16string title = app_.SongTitle();
+  if (title.empty() && !app_.SongPath().empty()) title = std::u16string(FileNameOf(app_.SongPath()));
+  SetText(kIdTitleText, title);
+  if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek)))
+    seek->SetScrollInfo(0, std::max(0, app_.SongLength()), 0, 0, 10);
+}
+
+void CLSPlayerWnd::UpdatePositionText() {
+  const int64_t position = player_.GetPosition();
+  SetText(kIdPosText, Format(u"%02d:%02d", int32_t(position / 1000 / 60), int32_t(position / 1000 % 60)));
+  if (!seekDragging_)
+    if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek))) seek->SetPos(int32_t(position), true);
+}
+
+void CLSPlayerWnd::UpdateVolumeTexts() {
+  const int32_t volume = player_.GetVolume();
+  SetText(kIdVolText, Format(u"%d%%", volume));
+  if (auto* slider = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) slider->SetPos(volume, true);
+}
+
+void CLSPlayerWnd::UpdateButtons() {
+  SetButtonChecked(kIdPlayPause, player_.GetState() == engine::kStatePlaying);
+  SetButtonChecked(kIdShuffle, player_.GetShuffle());
+  SetButtonChecked(kIdRepeat, player_.GetRepeat());
+}
+
+std::u16string CLSPlayerWnd::InfoText() {
+  const int32_t state = player_.GetState();
+  if (state == engine::kStatePaused) return Translate(u"Paused");
+  if (state == engine::kStateStopped) return Translate(u"Stopped");
+  std::u16string bitRate;
+  if (const int64_t bps = ParseLeadingInt(player_.GetSongInfo(engine::info::kBitRate)); bps > 0)
+    bitRate = Format(u"%d kbps", int32_t(bps / 1000));
+  const std::u16string items[] = {player_.GetSongInfo(engine::info::kArtist), player_.GetSongInfo(engine::info::kAlbum),
+                                  bitRate, player_.GetSongInfo(engine::info::kGenre)};
+  for (int step = 0; step < 4; ++step) {
+    const std::u16string& item = items[(infoIndex_ + step) % 4];
+    if (!item.empty()) return item;
+  }
+  return {};
+}
+
+void CLSPlayerWnd::UpdateInfoText() {
+  if (!tempMessage_) SetText(kIdInfoText, InfoText());
+}
+
+void CLSPlayerWnd::ShowTempMessage(std::u16string_view text) {
+  tempMessage_ = true;
+  SetText(kIdInfoText, Translate(text));
+  SetTimer(kTimerInfo, kInfoPeriodMs);
+}
+
+// ---- Timers ----
+
+void CLSPlayerWnd::OnTimer(uint32_t id) {
+  switch (id) {
+    case kTimerPosition:
+      UpdatePositionText();
+      break;
+    case kTimerInfo:
+      if (tempMessage_) tempMessage_ = false;
+      else infoIndex_ = (infoIndex_ + 1) % 4;
+      UpdateInfoText();
+      break;
+    case kTimerSleep:
+      if (sleepStart_ && Now() - sleepStart_ >= uint64_t(sleepMinutes_) * 60000) {
+        player_.Stop();
+        sleepStart_ = 0;
+        KillTimer(kTimerSleep);
+        UpdateButtons();
+        UpdateInfoText();
+      }
+      break;
+    default:
+      CLyricShowWnd::OnTimer(id);
+      break;
+  }
+}
+
+// ---- Keys ----
+
+void CLSPlayerWnd::OnKeyDown(uint32_t key, uint32_t flags) {
+  const uint32_t modifiers = ShortcutModifiers(flags);
+  if (const uint32_t command = ShortcutCommand(shortcuts_, key, modifiers)) {
+    OnCommand(command);
+    return;
+  }
+  CLyricShowWnd::OnKeyDown(key, flags);
+  if (!IsCreated()) return;
+  CLyricShowObj* show = Display();
+  const bool editing = show && DisplayStyle() == kStyleEdit;
+  // The editing style takes its keys (Esc, F7, +, -, the arrows up and down...); any other style
+  // moves the lyrics with the arrows up and down.
+  if (show && (editing || key == kVkUp || key == kVkDown)) show->OnKeyDown(key, flags);
+  if (modifiers == kModControl) {
+    if (key == 'Q') OnCommand(kMenuQuit);
+    else if (key == 'L') OnCommand(kMenuOpenLyrics);
+    else if (key == 'S' && !editing) OnCommand(kMenuSaveLyrics);
+    return;
+  }
+  if (modifiers != 0) return;
+  switch (key) {
+    case kVkLeft:
+      SeekBy(-kArrowSeekMs, false);
+      break;
+    case kVkRight:
+      SeekBy(kArrowSeekMs, false);
+      break;
+    case 'Z':
+      OnCommand(kIdPrevious);
+      break;
+    case 'X':
+      OnCommand(kIdPlay);
+      break;
+    case 'C':
+      OnCommand(kIdPlayPause);
+      break;
+    case 'V':
+      OnCommand(kIdStop);
+      break;
+    case 'B':
+      OnCommand(kIdNext);
+      break;
+    case 'D':
+      OnCommand(kMenuDownloadLyrics);
+      break;
+    case kVkF1 + 11:  // F12
+      if (!editing) OnCommand(kMenuStyleEdit);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- ILyricEditHost ----
+
+void CLSPlayerWnd::Seek(int32_t playMs) { player_.SeekTo(playMs); }
+void CLSPlayerWnd::PlayPause() { Play(true); }
+int32_t CLSPlayerWnd::PlayPosition() const { return int32_t(player_.GetPosition()); }
+int32_t CLSPlayerWnd::SongLength() const { return app_.SongLength(); }
+
+// ---- Notices ----
+
+void CLSPlayerWnd::WindowProc(const Message& m) {
+  if (m.id == kAppNotify) {
+    OnNotice(m);
+    return;
+  }
+  CLyricShowWnd::WindowProc(m);
+}
+
+void CLSPlayerWnd::OnNotice(const Message& m) {
+  switch (m.wParam) {
+    case kNotifyPosition:
+      ShowPosition(int32_t(m.lParam));
+      break;
+    case kNotifyPlayerState:
+      OnPlayerState(int32_t(m.lParam));
+      break;
+    case kNotifyActivate:
+      Activate();
+      break;
+    case kNotifySongChanged:
+      OnSongChanged(m);
+      break;
+    case kNotifySongStarted:
+      if (songPending_) {
+        songPending_ = false;
+        LoadLyricsForSong();
+      }
+      break;
+    case kNotifyPlaybackFailure:
+      if (const auto* f = MessageData<engine::PlaybackFailure>(m)) ShowTempMessage(f->reason);
+      break;
+    case kNotifyListEnded:
+      UpdateButtons();
+      UpdateInfoText();
+      break;
+    default:
+      break;
+  }
+}
+
+void CLSPlayerWnd::OnPlayerState(int32_t state) {
+  UpdateButtons();
+  if (state == engine::kStatePlaying) ShowTempMessage(u"Playing");
+  else UpdateInfoText();
+}
+
+void CLSPlayerWnd::OnSongChanged(const Message& m) {
+  // Without a song the notice asks to read the playing song's lyrics again.
+  if (!MessageData<SongChange>(m)) {
+    LoadLyricsForSong();
+    return;
+  }
+  app_.AcceptSongChange(m);
+  infoIndex_ = 0;
+  UpdateSongTexts();
+  UpdatePositionText();
+  UpdateInfoText();
+  // Its lyrics load once it starts, so that an entry that never plays loads nothing.
+  songPending_ = true;
+}
+
+void CLSPlayerWnd::LoadLyricsForSong() {
+  app_.LoadSongLyrics();
+  LyricsChanged();
+}
+
+// ---- Position poll and menu ----
+
+void CLSPlayerWnd::OnDisplayTimingChanged() {
+  CLyricShowObj* show = Display();
+  if (show && show->NeedsFineTiming()) {
+    player_.SetPollRate(2);
+    return;
+  }
+  const int option = GetSetting(AppSettings(), keys::kLyricsDisplayOpt);
+  player_.SetPollRate(option == 1 ? 2 : option == 2 || option == 3 ? 1 : 0);
+}
+
+void CLSPlayerWnd::FillMenuState(MainMenuState& state) const {
+  CLyricShowWnd::FillMenuState(state);
+  state.shuffle = player_.GetShuffle();
+  state.repeat = player_.GetRepeat();
+  state.sleepTimer = sleepStart_ != 0;
+}
+
+}  // namespace cz

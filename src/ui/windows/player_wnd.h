@@ -1,0 +1,154 @@
+// CLSPlayerWnd: the main window the program shows. Over the lyrics layer it adds the player: the
+// play controls, the seek and volume sliders, the title, position, volume and information texts
+// with the notice line, the work area's modes (lyrics, playlist, both), the timers, the keys and
+// keyboard shortcuts, the sleep timer, and the player's notices from CCadenzoMain.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_window.h"
+#include "display/lyric_sync_editor.h"
+#include "ui/windows/key_shortcuts.h"
+#include "ui/windows/lyric_show_wnd.h"
+
+namespace cz {
+
+class CPlayer;
+
+// Ids of the player controls and texts.
+enum PlayerControlId : uint32_t {
+  kIdPlay = 16,
+  kIdPlayPause = 15,
+  kIdPause = 17,
+  kIdStop = 18,
+  kIdBackward = 19,
+  kIdForward = 20,
+  kIdPrevious = 43,
+  kIdNext = 44,
+  kIdSeek = 45,
+  kIdVolInc = 46,
+  kIdVolDec = 47,
+  kIdVolImage = 48,
+  kIdVolSwitch = 49,
+  kIdVolume = 50,
+  kIdMute = 51,
+  kIdShuffle = 53,
+  kIdRepeat = 54,
+  kIdLpSwitch = 56,
+  kIdTitleText = 57,
+  kIdPosText = 58,
+  kIdVolText = 59,
+  kIdInfoText = 61,
+};
+
+class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditHost {
+ public:
+  static constexpr uint32_t kTimerPosition = 5;  // 500 ms: position text and seek slider
+  static constexpr uint32_t kTimerInfo = 8;      // 5 s: information rotation, end of a notice
+  static constexpr uint32_t kTimerSleep = 21;    // 2 s: the sleep timer's check
+  enum WorkAreaMode : int { kAreaLyrics = 0, kAreaPlaylist = 1, kAreaBoth = 2 };
+
+  CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs);
+  ~CLSPlayerWnd() override;
+
+  // What the end of a run does when the user quits; without it the window closes and the main
+  // loop ends.
+  void SetQuitHandler(std::function<void()> handler) { quit_ = std::move(handler); }
+  // The sleep timer's clock in milliseconds (TickCount64 unless set).
+  void SetClock(std::function<uint64_t()> clock) { clock_ = std::move(clock); }
+
+  // ---- IAppWindow ----
+  bool CreateMainWindow() override;
+  void RefillPlaylist() override;
+  void PlayPauseCommand() override;
+  void Activate() override;
+  void StopAndStoreState() override;
+
+  // ---- ILyricEditHost ----
+  void Seek(int32_t playMs) override;
+  void PlayPause() override;
+  int32_t PlayPosition() const override;
+  int32_t SongLength() const override;
+  void SendWindowCommand(uint32_t id) override { OnCommand(id); }
+  void SetControlTooltip(uint32_t id, std::u16string_view text) override { CLyricShowWnd::SetControlTooltip(id, text); }
+  void SetControlChecked(uint32_t id, bool checked) override { SetButtonChecked(id, checked); }
+  bool IsControlDown() const override { return false; }
+
+  // ---- The window's operations ----
+  void ShowTempMessage(std::u16string_view text) override;
+  int WorkAreaMode() const { return workAreaMode_; }
+  // Stores the mode and lays the work area out again.
+  void SetWorkAreaMode(int mode);
+  const std::vector<KeyShortcut>& Shortcuts() const { return shortcuts_; }
+  bool SleepTimerRunning() const { return sleepStart_ != 0; }
+  // Where a relative seek lands: not before 0 nor past a known length; the seek buttons round
+  // down to whole seconds.
+  static int64_t SeekTarget(int64_t position, int32_t deltaMs, bool wholeSeconds, int32_t lengthMs);
+
+  // ---- CSkin and CBaseWnd ----
+  bool SetProperty(std::u16string_view name, std::u16string_view value) override;
+  void ClearSkin() override;
+  bool OnCreate() override;
+  void OnDestroy() override;
+  void OnClose() override;
+  void OnTimer(uint32_t id) override;
+  void OnKeyDown(uint32_t key, uint32_t flags) override;
+  void OnControlNotify(const INotifyObj& notification, intptr_t argument) override;
+  void OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) override;
+  void WindowProc(const Message& m) override;
+
+ protected:
+  bool HandleCommand(uint32_t id) override;
+  void LayoutWorkArea() override;
+  void OnSkinApplied() override;
+  void OnDisplayTimingChanged() override;
+  void FillMenuState(MainMenuState& state) const override;
+  ILyricEditHost* EditHost() override { return this; }
+  void Quit() override;
+
+ private:
+  void OnNotice(const Message& m);
+  void OnSongChanged(const Message& m);
+  // The song's lyrics into the document and the display.
+  void LoadLyricsForSong();
+  void OnPlayerState(int32_t state);
+  void Play(bool toggle);
+  void SeekBy(int32_t deltaMs, bool wholeSeconds);
+  void SetVolume(int32_t volume);
+  void ToggleMute();
+  void ToggleShuffle();
+  void ToggleRepeat();
+  void ApplyVolumeSwitch();
+  void EditSleepTimer();
+  void ChooseFiles(bool replace);
+  void ChooseFolder(bool replace);
+  void AfterListChanged(bool replaced);
+
+  void SetText(uint32_t id, std::u16string_view text);
+  void UpdateSongTexts();
+  void UpdatePositionText();
+  void UpdateVolumeTexts();
+  void UpdateButtons();
+  void UpdateInfoText();
+  std::u16string InfoText();
+  uint64_t Now() const;
+
+  CPlayer& player_;
+  std::function<void()> quit_;
+  std::function<uint64_t()> clock_;
+  std::vector<KeyShortcut> shortcuts_;
+  int workAreaMode_ = kAreaBoth;
+  bool volumeSwitch_ = false;  // the skin's "EnableVolumeSwitch"
+  bool useVolumeSeek_ = true;
+  bool seekDragging_ = false;
+  bool songPending_ = false;  // a new song whose lyrics load when it starts
+  int infoIndex_ = 0;
+  bool tempMessage_ = false;
+  uint64_t sleepStart_ = 0;
+  int32_t sleepMinutes_ = 30;
+};
+
+}  // namespace cz

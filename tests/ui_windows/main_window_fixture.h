@@ -1,0 +1,110 @@
+// The main window on a headless window system: the skins of data/skins and tests/data/skins,
+// bitmaps known by name, a player over a real engine (nothing plays unless a test starts it),
+// dialogs that answer from the test, and timers driven by hand.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/cadenzo_main.h"
+#include "base/text.h"
+#include "display_test_support.h"
+#include "engine/core/engine.h"
+#include "platform/window/headless_window_system.h"
+#include "platform/window/recording_graphics.h"
+#include "player/player.h"
+#include "settings/settings_keys.h"
+#include "skin/skin_button.h"
+#include "test_support.h"
+#include "ui/windows/main_dialogs.h"
+#include "ui/windows/player_wnd.h"
+
+namespace cz::test {
+
+class AnsweringDialogs : public IMainDialogs {
+ public:
+  bool EditSleepTimer(CBaseWnd*, bool& enabled, int32_t& minutes) override {
+    ++sleepDialogs;
+    if (!sleepAnswer) return false;
+    enabled = sleepEnabled;
+    minutes = sleepMinutes;
+    return true;
+  }
+  void ShowAbout(CBaseWnd*, std::u16string_view version) override { abouts.push_back(U8(version)); }
+  void OpenLyricsSearch(CBaseWnd*, const LyricsSearchRequest& song) override { searches.push_back(song); }
+
+  bool sleepAnswer = true;
+  bool sleepEnabled = true;
+  int32_t sleepMinutes = 30;
+  int sleepDialogs = 0;
+  std::vector<std::string> abouts;
+  std::vector<LyricsSearchRequest> searches;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() : resources(decoder), window(resources, player, app, &dialogs) {
+    SetWindowSystem(&system);
+    SetDisplaySettings({});
+    for (const SettingKey* k : {&keys::kDefaultSkin, &keys::kLastOpenDir})
+      AppSettings().PutString(k->section, k->key, u"");
+    for (const SettingKey* k :
+         {&keys::kLrcDisplayStyle, &keys::kMiniModeDisplayStyle, &keys::kWorkArea, &keys::kUseVolumeSeek,
+          &keys::kVolume, &keys::kShuffle, &keys::kRepeat, &keys::kEnableSleepTimer, &keys::kSleepMinutes})
+      AppSettings().PutInt(k->section, k->key, k->intDefault);
+    engine::Ref<engine::CVAradov> e(new engine::CVAradov());
+    EXPECT_EQ(e->Init(), kOk);
+    player.Init(&app, MessageLoop::Main(), engine::Ref<engine::IVAradov>(e.get()));
+    window.SetSkinRoots({U16(DataPath("skins/")), U16(DataPath("../../data/skins/"))});
+    window.SetClock([this] { return now; });
+    window.SetQuitHandler([this] { ++quits; });
+  }
+  ~MainWindowTest() override {
+    window.Destroy();
+    app.Detach();
+    player.Shutdown();
+    SetWindowSystem(nullptr);
+  }
+  // Creates the window with the skin named in the settings ("base" when none).
+  void Create(const std::u16string& skin = u"") {
+    AppSettings().PutString(keys::kDefaultSkin.section, keys::kDefaultSkin.key, skin);
+    ASSERT_TRUE(window.CreateMainWindow());
+    window.SetSkinSize(400, 350);
+  }
+  void Notice(uintptr_t kind, intptr_t value, MessagePayload data = {}) {
+    Message m;
+    m.window = window.Handle();
+    m.id = kAppNotify;
+    m.wParam = kind;
+    m.lParam = value;
+    m.data = std::move(data);
+    window.WindowProc(m);
+  }
+  std::string Text(uint32_t id) {
+    CUIObject* c = window.FindControl(id);
+    return c ? U8(c->Text()) : "(none)";
+  }
+  bool Checked(uint32_t id) {
+    auto* b = dynamic_cast<CSkinButton*>(window.FindControl(id));
+    return b && b->IsChecked();
+  }
+  RecordingGraphics& BackBuffer() { return dynamic_cast<RecordingGraphics&>(*window.BackBuffer()); }
+
+  struct Decoder : IBitmapDecoder {
+    std::unique_ptr<IKzBitmap> Decode(const std::u16string& path, const std::u16string&) override {
+      return std::make_unique<RecordingBitmap>(U8(path.substr(path.rfind('/') + 1)), 64, 32);
+    }
+  };
+  HeadlessWindowSystem system;
+  Decoder decoder;
+  CSkinResMgr resources;
+  CCadenzoMain app;
+  CPlayer player;
+  AnsweringDialogs dialogs;
+  CLSPlayerWnd window;
+  uint64_t now = 1000;
+  int quits = 0;
+};
+
+}  // namespace cz::test

@@ -1,0 +1,127 @@
+// The main window's player layer: creation from the skin, the commands and their texts, the
+// sliders, the work area's modes and the notices.
+#include "main_window_fixture.h"
+#include "skin/seek_ctrl.h"
+#include "skin/skin_button.h"
+
+namespace cz {
+namespace {
+
+using test::MainWindowTest;
+
+TEST_F(MainWindowTest, CreationBuildsTheDefaultSkinWithLyricsUnderThePlaylistPlace) {
+  Create();
+  EXPECT_EQ(U8(window.SkinName()), "base");
+  EXPECT_EQ(U8(GetSettingText(AppSettings(), keys::kDefaultSkin)), "base") << "the default is stored";
+  // No skin had been chosen: the skin's colours became the display's.
+  EXPECT_EQ(GetSetting(AppSettings(), keys::kFontClrCurHigh), int32_t(KzRgb(0x3D, 0xB4, 0xF2)));
+  ASSERT_NE(window.Display(), nullptr);
+  EXPECT_EQ(window.Display()->GetClassName(), u"LyricShowMultiRow");
+  EXPECT_EQ(window.Display()->Document(), &app.Document());
+  // Work area 10,174 380x146 with a 6 pixel divider: half = (146-6)/2 = 70.
+  CUIObject* divider = window.FindControl(kIdDivider);
+  ASSERT_NE(divider, nullptr);
+  EXPECT_EQ(divider->Rect(), KzRect::FromSize(10, 244, 380, 6));
+  EXPECT_EQ(window.Display()->Rect(), KzRect::FromSize(10, 250, 380, 70));
+  EXPECT_EQ(Text(kIdVolText), "50%");
+  EXPECT_EQ(Text(kIdInfoText), "Stopped");
+  EXPECT_TRUE(Checked(kIdRepeat)) << "repeat is on by default";
+  EXPECT_FALSE(Checked(kIdShuffle));
+  EXPECT_TRUE(window.FindControl(kIdModeButton)->Tooltip() == u"MiniMode");
+}
+
+TEST_F(MainWindowTest, VolumeCommandsStepToMultiplesOfFiveAndSayIt) {
+  Create();
+  const struct {
+    int32_t from;
+    uint32_t command;
+    int32_t want;
+  } cases[] = {{97, kIdVolInc, 100}, {100, kIdVolInc, 100}, {3, kIdVolDec, 0},
+               {12, kIdVolInc, 15},  {12, kIdVolDec, 10},   {0, kIdVolDec, 0}};
+  for (const auto& c : cases) {
+    player.SetVolume(c.from);
+    window.OnCommand(c.command);
+    EXPECT_EQ(player.GetVolume(), c.want) << c.from;
+    EXPECT_EQ(Text(kIdVolText), std::to_string(c.want) + "%");
+    EXPECT_EQ(Text(kIdInfoText), "Set Volume " + std::to_string(c.want) + "%");
+    EXPECT_EQ(dynamic_cast<IScrollBar*>(window.FindControl(kIdVolume))->GetPos(), c.want);
+  }
+}
+
+TEST_F(MainWindowTest, TogglesChangeThePlayerTheButtonsAndTheNoticeLine) {
+  Create();
+  const struct {
+    uint32_t command;
+    uint32_t button;
+    const char* on;
+    const char* off;
+  } cases[] = {{kIdShuffle, kIdShuffle, "Shuffle On", "Shuffle Off"},
+               {kMenuShuffle, kIdShuffle, "Shuffle On", "Shuffle Off"},
+               {kIdRepeat, kIdRepeat, "Repeat Off", "Repeat On"},
+               {kIdMute, 0, "Mute On", "Mute Off"}};
+  for (const auto& c : cases) {
+    window.OnCommand(c.command);
+    EXPECT_EQ(Text(kIdInfoText), c.on);
+    if (c.button) {
+      EXPECT_EQ(Checked(c.button), std::string(c.on).ends_with("On"));
+    }
+    window.OnCommand(c.command);
+    EXPECT_EQ(Text(kIdInfoText), c.off);
+  }
+  EXPECT_FALSE(player.GetShuffle());
+  EXPECT_TRUE(player.GetRepeat());
+  EXPECT_FALSE(player.GetMute());
+}
+
+TEST_F(MainWindowTest, TheNoticeLineGivesWayToTheInformationAfterFiveSeconds) {
+  Create();
+  window.OnCommand(kIdMute);
+  EXPECT_EQ(Text(kIdInfoText), "Mute On");
+  window.OnTimer(CLSPlayerWnd::kTimerInfo);
+  EXPECT_EQ(Text(kIdInfoText), "Stopped");
+}
+
+TEST_F(MainWindowTest, RelativeSeeksStayInsideTheSong) {
+  const struct {
+    int64_t position;
+    int32_t delta;
+    bool whole;
+    int32_t length;
+    int64_t want;
+  } cases[] = {
+      {1500, -2000, true, 60000, 0},       // backward near the start
+      {7600, -2000, true, 60000, 5000},    // rounded down to whole seconds
+      {7600, 2000, true, 60000, 9000},     // forward
+      {55000, 5000, false, 60000, 60000},  // right arrow 5 s before the end
+      {58000, 5000, false, 60000, 60000},  // not past the end
+      {3000, -5000, false, 60000, 0},      // left arrow
+      {3000, 5000, false, 0, 8000},        // an unknown length sets no bound
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CLSPlayerWnd::SeekTarget(c.position, c.delta, c.whole, c.length), c.want) << c.position << c.delta;
+}
+
+TEST_F(MainWindowTest, APositionNoticeRepaintsTheLyricsAreaOnly) {
+  test::FillDocument(app.Document(), {{{"one", 1000, 3000}}, {{"two", 3000, 5000}}});
+  Create();
+  RecordingGraphics screen("screen");
+  window.OnPaint(screen);
+  BackBuffer().Clear();
+  screen.Clear();
+  Notice(kNotifyPosition, 3100);
+  window.OnPaint(screen);
+  const KzRect lyrics = window.Display()->Rect();
+  ASSERT_FALSE(BackBuffer().Calls().empty());
+  for (const std::string& call : BackBuffer().Calls()) {
+    EXPECT_EQ(call.find("Image"), std::string::npos) << call << ": no skin picture is drawn again";
+    if (call.starts_with("FillRect ")) {
+      int x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(call.c_str(), "FillRect %d,%d", &x, &y), 2);
+      EXPECT_TRUE(lyrics.Contains({x, y})) << call;
+    }
+  }
+  EXPECT_EQ(screen.Calls(), std::vector<std::string>{"CopyFrom backbuffer 0,0 400x350 from 0,0"});
+}
+
+}  // namespace
+}  // namespace cz
