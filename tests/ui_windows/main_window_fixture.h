@@ -47,6 +47,7 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() : resources(decoder), window(resources, player, app, &dialogs) {
     SetWindowSystem(&system);
     SetDisplaySettings({});
+    AppSettings().PutString(kMainSection, u"MainWindowPlace", u"");
     for (const SettingKey* k : {&keys::kDefaultSkin, &keys::kLastOpenDir})
       AppSettings().PutString(k->section, k->key, u"");
     for (const SettingKey* k :

@@ -125,3 +125,118 @@ TEST_F(MainWindowTest, APositionNoticeRepaintsTheLyricsAreaOnly) {
 
 }  // namespace
 }  // namespace cz
+
+namespace cz {
+namespace {
+
+using test::MainWindowTest;
+
+// A silent song made by sox, played into the clock-paced null sink.
+class PlayingWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    setenv("CADENZO_AUDIO", "null", 1);
+    ASSERT_EQ(test::RunCommand("sox -n -r 8000 -c 1 -b 16 '" + dir.File("song.wav") + "' trim 0 30"), 0);
+    Create();
+    player.AddFile(U16(dir.File("song.wav")));
+  }
+  test::TempDir dir;
+};
+
+TEST_F(PlayingWindowTest, PlayerCommandsDriveThePlayerAndItsButton) {
+  const struct {
+    uint32_t command;
+    int32_t state;
+  } cases[] = {{kIdPlay, engine::kStatePlaying},        {kIdPause, engine::kStatePaused},
+               {kIdPlayPause, engine::kStatePlaying},   {kIdStop, engine::kStateStopped},
+               {kMenuPlayPause, engine::kStatePlaying}, {kMenuStop, engine::kStateStopped},
+               {kMenuPlay, engine::kStatePlaying},      {kMenuPause, engine::kStatePaused}};
+  for (const auto& c : cases) {
+    window.OnCommand(c.command);
+    EXPECT_EQ(player.GetState(), c.state) << c.command;
+    Notice(kNotifyPlayerState, player.GetState());
+    EXPECT_EQ(Checked(kIdPlayPause), c.state == engine::kStatePlaying) << c.command;
+  }
+  EXPECT_EQ(Text(kIdInfoText), "Paused");
+}
+
+TEST_F(PlayingWindowTest, TheSleepTimerStopsPlaybackWhenItsMinutesHavePassed) {
+  dialogs.sleepMinutes = 5000;  // stored as at most 1000
+  window.OnCommand(kIdPlay);
+  window.OnCommand(kMenuSleepTimer);
+  EXPECT_EQ(GetSetting(AppSettings(), keys::kSleepMinutes), 1000);
+  EXPECT_EQ(GetSetting(AppSettings(), keys::kEnableSleepTimer), 1);
+  dialogs.sleepMinutes = 2;
+  window.OnCommand(kMenuSleepTimer);
+  EXPECT_TRUE(window.SleepTimerRunning());
+  now += 119000;
+  window.OnTimer(CLSPlayerWnd::kTimerSleep);
+  EXPECT_EQ(player.GetState(), engine::kStatePlaying);
+  now += 1000;
+  window.OnTimer(CLSPlayerWnd::kTimerSleep);
+  EXPECT_EQ(player.GetState(), engine::kStateStopped);
+  EXPECT_FALSE(window.SleepTimerRunning());
+}
+
+TEST_F(PlayingWindowTest, ASongChangeShowsTheSongAndItsLyricsLoadWhenItStarts) {
+  test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
+  Notice(kNotifySongChanged, 0,
+         std::make_shared<const SongChange>(SongChange{u"Singer - Song", U16(dir.File("song.wav")), 30000}));
+  EXPECT_EQ(Text(kIdTitleText), "Singer - Song");
+  EXPECT_FALSE(app.Document().IsLoaded()) << "not before the song starts";
+  Notice(kNotifySongStarted, 0);
+  ASSERT_EQ(app.Document().GetLineCount(), 1);
+  auto* seek = dynamic_cast<CSkinSeekCtrl*>(window.FindControl(kIdSeek));
+  ASSERT_NE(seek, nullptr);
+  seek->SetPos(30000, false);
+  EXPECT_EQ(seek->GetPos(), 30000) << "the seek range is the song's length";
+}
+
+TEST_F(MainWindowTest, ShortcutsComeFromTheSettingsAndSendTheirCommands) {
+  AppSettings().PutInt(kMainSection, u"ID_SHUFFLE", (0x74 << 16) | kModControl);  // Ctrl+F5
+  AppSettings().PutInt(kMainSection, u"ID_MUTE", 0);                              // End no more
+  Create();
+  window.OnKeyDown(0x74, 0);
+  EXPECT_FALSE(player.GetShuffle()) << "without Ctrl";
+  window.OnKeyDown(0x74, kMkControl);
+  EXPECT_TRUE(player.GetShuffle());
+  window.OnKeyDown(kVkEnd, 0);
+  EXPECT_FALSE(player.GetMute());
+  const int32_t volume = player.GetVolume();
+  window.OnKeyDown(kVkUp, kMkControl);  // a default that stayed
+  EXPECT_EQ(player.GetVolume(), volume + 5);
+}
+
+TEST_F(MainWindowTest, UpAndDownMoveTheLyricsHalfASecond) {
+  test::FillDocument(app.Document(), {{{"one", 1000, 3000}}});
+  Create();
+  window.OnKeyDown(kVkDown, 0);
+  EXPECT_EQ(app.Document().Offset(), 500);
+  window.OnCommand(40);
+  EXPECT_EQ(app.Document().Offset(), 0);
+  EXPECT_EQ(Text(kIdInfoText), "Lyrics Backward 0.5 Sec");
+}
+
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasLeft) {
+  Create();
+  window.MoveWindow(KzRect::FromSize(120, 80, 420, 360));
+  window.StopAndStoreState();
+  window.Destroy();
+  ASSERT_TRUE(window.CreateMainWindow());
+  EXPECT_EQ(window.GetWindowRect(), KzRect::FromSize(120, 80, 420, 360));
+  window.Destroy();
+  AppSettings().PutString(kMainSection, u"MainWindowPlace", u"5000,5000,420,360");  // off every screen
+  ASSERT_TRUE(window.CreateMainWindow());
+  EXPECT_NE(window.GetWindowRect().left, 5000);
+}
+
+TEST_F(MainWindowTest, QuitGoesToTheEndOfTheRun) {
+  Create();
+  window.OnCommand(kIdQuit);
+  window.OnKeyDown('Q', kMkControl);
+  window.OnCommand(kMenuExit);
+  EXPECT_EQ(quits, 3);
+}
+
+}  // namespace
+}  // namespace cz

@@ -326,6 +326,10 @@ bool CLyricShowWnd::HandleCommand(uint32_t id) {
     case 37:
     case 41:
     case 55:
+    case 76:  // the handheld's screen switch
+    case 36:  // help: there is no help file
+    case 42:
+    case kMenuHelp:
       return true;
     case kIdQuit:
     case kMenuExit:

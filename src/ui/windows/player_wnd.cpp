@@ -23,6 +23,9 @@ constexpr uint32_t kSleepCheckMs = 2000;
 constexpr int32_t kArrowSeekMs = 5000;
 constexpr int32_t kButtonSeekMs = 2000;
 
+// The main window's place and size, "left,top,width,height".
+constexpr SettingKey kWindowPlace = StringSetting(kMainSection, u"MainWindowPlace");
+
 // The multiple of 5 below: 12 gives 10 (the player's own step, (v - 5) / 5 * 5, gives 5).
 int32_t VolumeDown(int32_t volume) { return volume <= 0 ? 0 : (volume - 1) / 5 * 5; }
 
@@ -57,7 +60,19 @@ bool CLSPlayerWnd::CreateMainWindow() {
     CZ_LOG_FAILURE(u"Error Create Main Window");
     return false;
   }
+  // Where the user left it, when that is still on a screen.
+  int32_t place[4] = {0, 0, 0, 0};
+  if (ReadFourInts(GetSettingText(AppSettings(), kWindowPlace), place) == 4 && place[2] > 0 && place[3] > 0) {
+    const KzRect r = KzRect::FromSize(place[0], place[1], place[2], place[3]);
+    const KzRect work = WindowSystem()->WorkArea({r.left, r.top});
+    if (!r.Intersect(work).IsEmpty()) MoveWindowRect(r, true);
+  }
   app_.Attach(MessageLoop::Main(), Handle());
+  // The online step's notices come from its threads: posted to the notice line.
+  const WindowHandle self = Handle();
+  app_.SetNoticeSink([self](const std::u16string& text) {
+    MessageLoop::Main().Post(self, kMsgNotice, 0, 0, std::make_shared<const std::u16string>(text));
+  });
   return true;
 }
 
@@ -79,6 +94,10 @@ void CLSPlayerWnd::StopAndStoreState() {
   KillTimer(kTimerInfo);
   KillTimer(kTimerSleep);
   sleepStart_ = 0;
+  if (IsCreated()) {
+    const KzRect r = GetWindowRect();
+    AppSettings().PutString(kWindowPlace.section, kWindowPlace.key, RectText(r.left, r.top, r.Width(), r.Height()));
+  }
 }
 
 // ---- Creation ----
@@ -266,15 +285,19 @@ bool CLSPlayerWnd::HandleCommand(uint32_t id) {
       SetWorkAreaMode((workAreaMode_ + 1) % 3);
       return true;
     case 14:
+    case 67:  // the playlist's own buttons, where a skin puts them here
     case kMenuOpenFile:
       ChooseFiles(true);
       return true;
+    case 68:
     case kMenuOpenFolder:
       ChooseFolder(true);
       return true;
+    case 64:
     case kMenuAddFile:
       ChooseFiles(false);
       return true;
+    case 65:
     case kMenuAddFolder:
       ChooseFolder(false);
       return true;
@@ -522,7 +545,8 @@ void CLSPlayerWnd::OnKeyDown(uint32_t key, uint32_t flags) {
   const bool editing = show && DisplayStyle() == kStyleEdit;
   // The editing style takes its keys (Esc, F7, +, -, the arrows up and down...); any other style
   // moves the lyrics with the arrows up and down.
-  if (show && (editing || key == kVkUp || key == kVkDown)) show->OnKeyDown(key, flags);
+  // (Unless the skin's key routing gave it the key already.)
+  if (show && FocusedControl() != show && (editing || key == kVkUp || key == kVkDown)) show->OnKeyDown(key, flags);
   if (modifiers == kModControl) {
     if (key == 'Q') OnCommand(kMenuQuit);
     else if (key == 'L') OnCommand(kMenuOpenLyrics);
@@ -577,6 +601,11 @@ void CLSPlayerWnd::WindowProc(const Message& m) {
     OnNotice(m);
     return;
   }
+  if (m.id == kMsgNotice) {
+    if (const auto* text = MessageData<std::u16string>(m)) ShowTempMessage(*text);
+    return;
+  }
+  if (app_.HandleMessage(m)) return;
   CLyricShowWnd::WindowProc(m);
 }
 
@@ -614,8 +643,12 @@ void CLSPlayerWnd::OnNotice(const Message& m) {
 
 void CLSPlayerWnd::OnPlayerState(int32_t state) {
   UpdateButtons();
-  if (state == engine::kStatePlaying) ShowTempMessage(u"Playing");
-  else UpdateInfoText();
+  if (state == engine::kStatePlaying) {
+    ShowTempMessage(u"Playing");
+  } else {
+    tempMessage_ = false;  // the state is the news
+    UpdateInfoText();
+  }
 }
 
 void CLSPlayerWnd::OnSongChanged(const Message& m) {
@@ -634,8 +667,10 @@ void CLSPlayerWnd::OnSongChanged(const Message& m) {
 }
 
 void CLSPlayerWnd::LoadLyricsForSong() {
-  app_.LoadSongLyrics();
+  SongLyricsOutcome outcome;
+  if (!app_.LoadSongLyrics(&outcome)) return;  // a cancelled save kept the lyrics shown
   LyricsChanged();
+  if (!outcome.loaded) app_.SearchOnline(outcome);
 }
 
 // ---- Position poll and menu ----
