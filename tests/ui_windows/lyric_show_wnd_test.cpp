@@ -37,12 +37,18 @@ TEST_F(MainWindowTest, WorkAreaModesLayOutLyricsAndPlaylistPlaces) {
   ASSERT_NE(window.Display(), nullptr);
   EXPECT_EQ(window.Display()->Rect(), KzRect::FromSize(0, 185, 400, 165));
   EXPECT_EQ(window.FindControl(kIdDivider), nullptr);
+  CUIObject* list = window.FindControl(kIdPlaylist, u"ListCtrl");
+  ASSERT_NE(list, nullptr) << "a skin without a list template gets a plain list";
+  EXPECT_EQ(list->Rect(), KzRect::FromSize(0, 20, 400, 165));
   window.OnCommand(kIdLpSwitch);  // 2 -> 0
   EXPECT_EQ(window.WorkAreaMode(), CLSPlayerWnd::kAreaLyrics);
   EXPECT_EQ(GetSetting(AppSettings(), keys::kWorkArea), 0);
   EXPECT_EQ(window.Display()->Rect(), KzRect::FromSize(0, 20, 400, 330));
+  EXPECT_EQ(window.FindControl(kIdPlaylist), nullptr);
   window.OnCommand(kMenuShowLyricsPlaylist);  // 0 -> 1: the playlist alone
   EXPECT_EQ(window.Display(), nullptr);
+  ASSERT_NE(window.FindControl(kIdPlaylist), nullptr);
+  EXPECT_EQ(window.FindControl(kIdPlaylist)->Rect().top, 20);
   window.OnCommand(kIdLpSwitch);
   EXPECT_EQ(window.WorkAreaMode(), CLSPlayerWnd::kAreaBoth);
   EXPECT_NE(window.Display(), nullptr);
@@ -99,10 +105,10 @@ TEST_F(MainWindowTest, SwitchingStylesKeepsTheDocumentAndItsPosition) {
     EXPECT_EQ(GetSetting(AppSettings(), keys::kLrcDisplayStyle), c.style);
     EXPECT_EQ(window.Display()->Rect().top, place.top);
   }
-  // The styles with a scroll bar took it away with them.
+  // The styles with a scroll bar took it away with them: the playlist's is the one left.
   int bars = 0;
   for (const auto& c : window.Controls()) bars += c->GetClassName() == u"VScrollBar";
-  EXPECT_EQ(bars, 0);
+  EXPECT_EQ(bars, 1);
   EXPECT_EQ(window.Display()->Rect(), place);
 }
 

@@ -54,9 +54,9 @@ class MainWindowTest : public ::testing::Test {
          {&keys::kLrcDisplayStyle, &keys::kMiniModeDisplayStyle, &keys::kWorkArea, &keys::kUseVolumeSeek,
           &keys::kVolume, &keys::kShuffle, &keys::kRepeat, &keys::kEnableSleepTimer, &keys::kSleepMinutes})
       AppSettings().PutInt(k->section, k->key, k->intDefault);
-    engine::Ref<engine::CVAradov> e(new engine::CVAradov());
-    EXPECT_EQ(e->Init(), kOk);
-    player.Init(&app, MessageLoop::Main(), engine::Ref<engine::IVAradov>(e.get()));
+    AppSettings().PutInt(keys::kInetConnect.section, keys::kInetConnect.key, 3);
+    AppSettings().PutString(keys::kLatestPlaylist.section, keys::kLatestPlaylist.key, u"");
+    EXPECT_EQ(engine->Init(), kOk);
     window.SetSkinRoots({U16(DataPath("skins/")), U16(DataPath("../../data/skins/"))});
     window.SetClock([this] { return now; });
     window.SetQuitHandler([this] { ++quits; });
@@ -67,10 +67,10 @@ class MainWindowTest : public ::testing::Test {
     player.Shutdown();
     SetWindowSystem(nullptr);
   }
-  // Creates the window with the skin named in the settings ("base" when none).
+  // The program's start-up with the window's skin ("base" when none is named).
   void Create(const std::u16string& skin = u"") {
     AppSettings().PutString(keys::kDefaultSkin.section, keys::kDefaultSkin.key, skin);
-    ASSERT_TRUE(window.CreateMainWindow());
+    ASSERT_TRUE(app.Init(window, player, {}, MessageLoop::Main(), engine::Ref<engine::IVAradov>(engine.get())));
     window.SetSkinSize(400, 350);
   }
   void Notice(uintptr_t kind, intptr_t value, MessagePayload data = {}) {
@@ -104,6 +104,7 @@ class MainWindowTest : public ::testing::Test {
   CPlayer player;
   AnsweringDialogs dialogs;
   CLSPlayerWnd window;
+  engine::Ref<engine::CVAradov> engine{new engine::CVAradov()};
   uint64_t now = 1000;
   int quits = 0;
 };

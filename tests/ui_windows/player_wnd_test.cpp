@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 #include "skin/seek_ctrl.h"
 #include "skin/skin_button.h"
+#include "ui/windows/playlist_ctrl.h"
 
 namespace cz {
 namespace {
@@ -158,6 +159,24 @@ TEST_F(PlayingWindowTest, PlayerCommandsDriveThePlayerAndItsButton) {
     EXPECT_EQ(Checked(kIdPlayPause), c.state == engine::kStatePlaying) << c.command;
   }
   EXPECT_EQ(Text(kIdInfoText), "Paused");
+}
+
+TEST_F(PlayingWindowTest, TheListShowsThePlayersSongsAndPlaysTheOneActivated) {
+  player.AddFile(U16(dir.File("song.wav")));  // already listed: not again
+  ASSERT_EQ(test::RunCommand("sox -n -r 8000 -c 1 -b 16 '" + dir.File("two.wav") + "' trim 0 30"), 0);
+  system.fileAnswers.push_back({U16(dir.File("two.wav"))});
+  window.OnCommand(kMenuAddFile);  // nothing plays: the song added starts
+  EXPECT_EQ(player.GetCurrentIndex(), 1);
+  EXPECT_EQ(player.GetState(), engine::kStatePlaying);
+  auto* list = dynamic_cast<CPlaylistCtrl*>(window.FindControl(kIdPlaylist));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetCount(), 2);
+  ASSERT_EQ(list->Columns().size(), 1u);
+  EXPECT_EQ(U8(list->Columns()[0].header), "Music");
+  window.OnControlNotify(CPlaylistCtrlNotify(kIdPlaylist, list, CPlaylistCtrlNotify::kActivate), 0);
+  EXPECT_EQ(player.GetCurrentIndex(), 0);
+  Notice(kNotifySongStarted, 0);
+  EXPECT_EQ(list->PlayingIndex(), 0);
 }
 
 TEST_F(PlayingWindowTest, TheSleepTimerStopsPlaybackWhenItsMinutesHavePassed) {

@@ -388,14 +388,14 @@ bool CLyricShowWnd::HandleCommand(uint32_t id) {
       ApplySkinColours();
       return true;
     case kMenuAbout:
-      if (dialogs_) dialogs_->ShowAbout(this, Title());
+      if (dialogs_) dialogs_->ShowAbout(this, app_.VersionText());
       return true;
     default:
       return false;
   }
 }
 
-void CLyricShowWnd::Quit() { Destroy(); }
+void CLyricShowWnd::Quit() { app_.EndRun(); }
 
 void CLyricShowWnd::ChooseSkin(uint32_t menuId) {
   const std::vector<std::u16string> names = SkinNames();

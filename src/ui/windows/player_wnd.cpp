@@ -13,6 +13,7 @@
 #include "skin/seek_ctrl.h"
 #include "skin/work_area.h"
 #include "ui/windows/main_dialogs.h"
+#include "ui/windows/playlist_ctrl.h"
 
 namespace cz {
 namespace {
@@ -55,7 +56,7 @@ CLSPlayerWnd::~CLSPlayerWnd() {
 bool CLSPlayerWnd::CreateMainWindow() {
   WindowCreateParams p;
   p.className = std::u16string(kWindowName);
-  p.title = Title().empty() ? std::u16string(kWindowName) : Title();
+  p.title = app_.VersionText();
   if (!Create(p)) {
     CZ_LOG_FAILURE(u"Error Create Main Window");
     return false;
@@ -77,7 +78,10 @@ bool CLSPlayerWnd::CreateMainWindow() {
 }
 
 void CLSPlayerWnd::RefillPlaylist() {
-  // The list control shows the player's list as it is; only the texts follow here.
+  if (auto* list = dynamic_cast<CPlaylistCtrl*>(FindControl(kIdPlaylist))) {
+    list->Refill();
+    list->SetPlayingIndex(player_.GetCurrentIndex());
+  }
   UpdateSongTexts();
   UpdateInfoText();
 }
@@ -125,12 +129,39 @@ void CLSPlayerWnd::OnDestroy() {
 void CLSPlayerWnd::OnClose() { Quit(); }
 
 void CLSPlayerWnd::Quit() {
-  if (quit_) {
-    quit_();
-    return;
+  if (quit_) quit_();
+  else app_.EndRun();
+}
+
+std::unique_ptr<CUIObject> CLSPlayerWnd::CreateControl(std::u16string_view className) {
+  if (EqualsNoCase(className, u"ListCtrl")) {
+    auto list = std::make_unique<CPlaylistCtrl>(&player_);
+    list->SetOwner(this);
+    return list;
   }
-  Destroy();
-  MessageLoop::Main().Quit(0);
+  return CLyricShowWnd::CreateControl(className);
+}
+
+CUIObject* CLSPlayerWnd::AddPlaylist(std::u16string_view left, std::u16string_view top, std::u16string_view width,
+                                     std::u16string_view height) {
+  // The skin's template gives the list its colours and font; without one it has its own.
+  CUIObject* made = CreateDynControl(u"ListCtrl", {}, kIdPlaylist, left, top, width, height);
+  if (!made) {
+    std::unique_ptr<CUIObject> plain = CreateControl(u"ListCtrl");
+    plain->SetId(kIdPlaylist);
+    plain->SetProperty(u"left", left);
+    plain->SetProperty(u"top", top);
+    plain->SetProperty(u"width", width);
+    plain->SetProperty(u"height", height);
+    made = plain.get();
+    AddControl(std::move(plain));
+  }
+  auto* list = dynamic_cast<CPlaylistCtrl*>(made);
+  if (!list) return made;
+  list->AddColumn(Translate(u"Music"), 230);
+  list->Refill();
+  list->SetPlayingIndex(player_.GetCurrentIndex());
+  return list;
 }
 
 bool CLSPlayerWnd::SetProperty(std::u16string_view name, std::u16string_view value) {
@@ -172,19 +203,20 @@ void CLSPlayerWnd::SetWorkAreaMode(int mode) {
 
 void CLSPlayerWnd::LayoutWorkArea() {
   if (workAreaMode_ == kAreaLyrics) {
-    if (auto list = RemoveControl(kIdPlaylist)) RemoveControl(list.get(), true);
-    if (auto divider = RemoveControl(kIdDivider)) RemoveControl(divider.get(), true);
+    for (uint32_t id : {kIdPlaylist, kIdDivider})
+      if (CUIObject* c = FindControl(id)) RemoveControl(c, true);
     CLyricShowWnd::LayoutWorkArea();
     return;
   }
   RemoveDisplay();
-  for (uint32_t id : {kIdPlaylist, kIdDivider}) RemoveControl(id);
+  for (uint32_t id : {kIdPlaylist, kIdDivider})
+    if (CUIObject* c = FindControl(id)) RemoveControl(c, true);
   CSkinLPArea* area = WorkArea();
   if (!area) return;
   const std::u16string l = area->LeftFormula().GetText(), t = area->TopFormula().GetText();
   const std::u16string w = area->WidthFormula().GetText(), h = area->HeightFormula().GetText();
   if (workAreaMode_ == kAreaPlaylist) {
-    CreateDynControl(u"ListCtrl", {}, kIdPlaylist, l, t, w, h);
+    AddPlaylist(l, t, w, h);
     Relayout();
     return;
   }
@@ -211,7 +243,7 @@ void CLSPlayerWnd::LayoutWorkArea() {
     lyricsTop = Format(u"%s+%s", t, half);
     lyricsHeight = Format(u"%s-%s", h, half);
   }
-  CreateDynControl(u"ListCtrl", {}, kIdPlaylist, l, t, w, half);
+  AddPlaylist(l, t, w, half);
   AddDisplay(DisplayStyle(), l, lyricsTop, w, lyricsHeight);
   Relayout();
 }
@@ -393,12 +425,7 @@ void CLSPlayerWnd::ChooseFiles(bool replace) {
   if (files.empty()) return;
   AppSettings().PutString(keys::kLastOpenDir.section, keys::kLastOpenDir.key, FolderOf(files.front()));
   if (replace) player_.ClearPlaylist();
-  for (const std::u16string& f : files) {
-    if (EndsWithNoCase(f, u".m3u") || EndsWithNoCase(f, u".pls") || EndsWithNoCase(f, u".wpl"))
-      player_.LoadPlaylistFile(f, false);
-    else player_.AddFile(f);
-  }
-  AfterListChanged(replace);
+  AfterListChanged(replace, app_.AddPaths(files));
 }
 
 void CLSPlayerWnd::ChooseFolder(bool replace) {
@@ -410,14 +437,18 @@ void CLSPlayerWnd::ChooseFolder(bool replace) {
   if (folder.empty()) return;
   AppSettings().PutString(keys::kLastOpenDir.section, keys::kLastOpenDir.key, folder);
   if (replace) player_.ClearPlaylist();
+  const int32_t before = player_.PlaylistCount();
   player_.AddFolder(folder, GetSetting(AppSettings(), keys::kAddIncSubFolder) != 0);
-  AfterListChanged(replace);
+  const bool added = player_.PlaylistCount() > before;
+  if (added) app_.CurrentList().changed = true;
+  AfterListChanged(replace, added ? before : -1);
 }
 
-void CLSPlayerWnd::AfterListChanged(bool replaced) {
+void CLSPlayerWnd::AfterListChanged(bool replaced, int32_t firstAdded) {
   RefillPlaylist();
-  if (replaced && player_.PlaylistCount() > 0) {
-    player_.PlayIndex(0);
+  // A new list starts; added songs start when nothing plays.
+  if (firstAdded >= 0 && (replaced || player_.GetState() == engine::kStateStopped)) {
+    player_.PlayIndex(firstAdded);
     UpdateButtons();
   }
 }
@@ -425,6 +456,13 @@ void CLSPlayerWnd::AfterListChanged(bool replaced) {
 // ---- Sliders ----
 
 void CLSPlayerWnd::OnControlNotify(const INotifyObj& notification, intptr_t argument) {
+  if (const auto* list = dynamic_cast<const CPlaylistCtrlNotify*>(&notification)) {
+    if (list->GetCode() == CPlaylistCtrlNotify::kActivate && argument >= 0) {
+      player_.PlayIndex(int32_t(argument));
+      UpdateButtons();
+    }
+    return;
+  }
   const auto* n = dynamic_cast<const CSkinSeekCtrlEventNotify*>(&notification);
   if (!n || n->id != kIdSeek) return;
   seekDragging_ = n->code == CSkinSeekCtrl::kDragStarted;
@@ -624,6 +662,7 @@ void CLSPlayerWnd::OnNotice(const Message& m) {
       OnSongChanged(m);
       break;
     case kNotifySongStarted:
+      if (auto* list = dynamic_cast<CPlaylistCtrl*>(FindControl(kIdPlaylist))) list->SetPlayingIndex(int32_t(m.lParam));
       if (songPending_) {
         songPending_ = false;
         LoadLyricsForSong();

@@ -56,8 +56,7 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs);
   ~CLSPlayerWnd() override;
 
-  // What the end of a run does when the user quits; without it the window closes and the main
-  // loop ends.
+  // What the user's quit does; without it the application's end of a run (CCadenzoMain::EndRun).
   void SetQuitHandler(std::function<void()> handler) { quit_ = std::move(handler); }
   // The sleep timer's clock in milliseconds (TickCount64 unless set).
   void SetClock(std::function<uint64_t()> clock) { clock_ = std::move(clock); }
@@ -92,6 +91,7 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
 
   // ---- CSkin and CBaseWnd ----
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
+  std::unique_ptr<CUIObject> CreateControl(std::u16string_view className) override;
   void ClearSkin() override;
   bool OnCreate() override;
   void OnDestroy() override;
@@ -127,7 +127,11 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   void EditSleepTimer();
   void ChooseFiles(bool replace);
   void ChooseFolder(bool replace);
-  void AfterListChanged(bool replaced);
+  // firstAdded: the first new entry's index, -1 when nothing was added.
+  void AfterListChanged(bool replaced, int32_t firstAdded);
+  // The playlist control (52) at the formulas, with its column and the player's rows.
+  CUIObject* AddPlaylist(std::u16string_view left, std::u16string_view top, std::u16string_view width,
+                         std::u16string_view height);
 
   void SetText(uint32_t id, std::u16string_view text);
   void UpdateSongTexts();
