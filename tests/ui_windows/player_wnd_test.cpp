@@ -1,5 +1,7 @@
 // The main window's player layer: creation from the skin, the commands and their texts, the
 // sliders, the work area's modes and the notices.
+#include <filesystem>
+
 #include "main_window_fixture.h"
 #include "skin/seek_ctrl.h"
 #include "skin/skin_button.h"
@@ -177,6 +179,28 @@ TEST_F(PlayingWindowTest, TheListShowsThePlayersSongsAndPlaysTheOneActivated) {
   EXPECT_EQ(player.GetCurrentIndex(), 0);
   Notice(kNotifySongStarted, 0);
   EXPECT_EQ(list->PlayingIndex(), 0);
+}
+
+TEST_F(PlayingWindowTest, DroppedFoldersAndPlaylistsJoinTheListAndTheFirstStarts) {
+  test::TempDir drop;
+  std::filesystem::create_directories(drop.File("album/disc 2"));
+  for (const char* name : {"album/b.wav", "album/disc 2/c.wav", "d.wav"})
+    ASSERT_EQ(test::RunCommand("sox -n -r 8000 -c 1 -b 16 '" + drop.File(name) + "' trim 0 30"), 0);
+  test::WriteFileBytes(drop.File("list.m3u"), drop.File("d.wav") + "\n");
+  test::WriteFileBytes(drop.File("notes.txt"), "not a song");
+  window.OnDropFiles({U16(drop.File("album")), U16(drop.File("list.m3u")), U16(drop.File("notes.txt"))}, 10, 10);
+  const std::vector<std::u16string> list = player.PlaylistSnapshot();
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(U8(list[1]), drop.File("album/b.wav"));
+  EXPECT_EQ(U8(list[2]), drop.File("album/disc 2/c.wav"));
+  EXPECT_EQ(U8(list[3]), drop.File("d.wav"));
+  EXPECT_EQ(player.GetCurrentIndex(), 1);
+  EXPECT_EQ(player.GetState(), engine::kStatePlaying);
+  EXPECT_EQ(dynamic_cast<CPlaylistCtrl*>(window.FindControl(kIdPlaylist))->GetCount(), 4);
+  // While a song plays, a drop only adds.
+  window.OnDropFiles({U16(dir.File("song.wav")), U16(drop.File("d.wav"))}, 10, 10);
+  EXPECT_EQ(player.PlaylistSnapshot().size(), 4u) << "songs listed already are not added again";
+  EXPECT_EQ(player.GetCurrentIndex(), 1);
 }
 
 TEST_F(PlayingWindowTest, TheSleepTimerStopsPlaybackWhenItsMinutesHavePassed) {

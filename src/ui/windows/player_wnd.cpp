@@ -444,6 +444,10 @@ void CLSPlayerWnd::ChooseFolder(bool replace) {
   AfterListChanged(replace, added ? before : -1);
 }
 
+void CLSPlayerWnd::OnDropFiles(const std::vector<std::u16string>& paths, int32_t x, int32_t y) {
+  AfterListChanged(false, app_.AddPaths(paths));
+}
+
 void CLSPlayerWnd::AfterListChanged(bool replaced, int32_t firstAdded) {
   RefillPlaylist();
   // A new list starts; added songs start when nothing plays.

@@ -98,6 +98,9 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   void OnClose() override;
   void OnTimer(uint32_t id) override;
   void OnKeyDown(uint32_t key, uint32_t flags) override;
+  // Dropped songs, playlists and folders (with their subfolders) join the list; the first of them
+  // starts when nothing plays.
+  void OnDropFiles(const std::vector<std::u16string>& paths, int32_t x, int32_t y) override;
   void OnControlNotify(const INotifyObj& notification, intptr_t argument) override;
   void OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) override;
   void WindowProc(const Message& m) override;
