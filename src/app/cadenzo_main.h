@@ -9,6 +9,7 @@
 
 #include "app/online_lyrics.h"
 #include "app/app_window.h"
+#include "app/work_jobs.h"
 #include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "platform/message_loop.h"
@@ -30,6 +31,10 @@ enum AppNotifyKind : uintptr_t {
   kNotifyPlaybackFailure = 7,  // the payload: an engine::PlaybackFailure
   kNotifyListEnded = 8,        // playback stopped with nothing left to play
 };
+
+// Posted to the window when a song's lyrics were looked for off the user-interface thread; the
+// data is the answer, tagged with the job and the song it was for (HandleMessage takes it).
+inline constexpr uint32_t kWmSongLyricsFound = kWmUser + 31;
 
 // The payload of kNotifySongChanged: the song as the player reported it, copied into the message.
 struct SongChange {
@@ -72,10 +77,26 @@ class CCadenzoMain : public IPlayerListener {
   std::u16string SongKey() const;
   static std::u16string SongKeyOf(std::u16string_view path, std::u16string_view title);
 
-  // The song-change handling: a modified document is offered for saving, the document is cleared,
-  // the association and the local search run and the lyrics found are loaded; with none the
-  // search prompt rows are shown. False when a cancelled save kept the old document.
+  // The song-change handling on the calling thread: a modified document is offered for saving,
+  // the document is cleared, the association and the local search run and the lyrics found are
+  // loaded; with none the search prompt rows are shown. False when a cancelled save kept the old
+  // document. The online step is the caller's (SearchOnline).
   bool LoadSongLyrics(SongLyricsOutcome* outcome = nullptr);
+
+  // ---- The song change with the lyrics looked for off the user-interface thread.
+  // Called on the user-interface thread once the document holds the new song's lyrics or its
+  // search prompt (the display reloads), before the online step runs.
+  using LyricsChanged = std::function<void(const SongLyricsOutcome&)>;
+  void SetLyricsChanged(LyricsChanged changed) { lyricsChanged_ = std::move(changed); }
+  // The same handling as LoadSongLyrics, with the save offered and the document cleared here and
+  // the association, the local search and the reading of the lyrics on a work thread. Its answer
+  // (kWmSongLyricsFound, taken by HandleMessage) is loaded when the song is still current and
+  // dropped otherwise; then the online step runs. False when a cancelled save kept the document.
+  bool StartSongLyrics();
+  // Grows with every song change; an answer carries the one it was asked for.
+  uint64_t SongSerial() const { return serial_; }
+  // Lyrics are being looked for on a work thread (for the current song or an earlier one).
+  size_t LyricsJobsRunning() const { return lyricsJobs_.Count(); }
 
   CKzData& Document() { return doc_; }
   CLyricsLocalSearch& LocalSearch() { return search_; }
@@ -88,8 +109,9 @@ class CCadenzoMain : public IPlayerListener {
   // The last step of the song change for a song whose lyrics were not found here: the lyrics
   // download manager decides on the cache, a download or an automatic search.
   CLyricsDownloadMgr::Decision SearchOnline(const SongLyricsOutcome& outcome);
-  // User-interface thread: the application's own messages (an automatic search done, lyrics
-  // arrived); true when m was one of them. The window passes the messages it does not know.
+  // User-interface thread: the application's own messages (the song's lyrics found, an automatic
+  // search done, lyrics arrived and stored); true when m was one of them. The window passes the
+  // messages it does not know.
   bool HandleMessage(const Message& m);
 
   // ---- Start-up and the end of a run (cadenzo_main_run.cpp) ----
@@ -142,6 +164,9 @@ class CCadenzoMain : public IPlayerListener {
 
  private:
   bool Post(uintptr_t kind, intptr_t value, MessagePayload data = {});
+  // The save offered for a modified document; false when the user kept it.
+  bool OfferSave();
+  void OnSongLyricsFound(const Message& m);
 
   std::atomic<MessageLoop*> loop_{nullptr};
   std::atomic<WindowHandle> window_{0};
@@ -151,6 +176,9 @@ class CCadenzoMain : public IPlayerListener {
   CKzData doc_;
   CLyricsLocalSearch search_;
   COnlineLyrics online_;
+  uint64_t serial_ = 0;
+  LyricsChanged lyricsChanged_;
+  CWorkJobs lyricsJobs_;  // last, so that its threads end before what they use goes
 };
 
 }  // namespace cz

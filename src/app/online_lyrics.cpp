@@ -5,6 +5,15 @@
 #include "base/text.h"
 
 namespace cz {
+namespace {
+
+struct StoredReply {
+  uint64_t job = 0;
+  SongLyricsArrived arrived;
+  bool embedded = false;
+};
+
+}  // namespace
 
 COnlineLyrics::COnlineLyrics() : search_(&client_, this), downloads_(search_, this) {}
 
@@ -24,6 +33,7 @@ void COnlineLyrics::Stop() {
   started_ = false;
   downloads_.Detach();
   downloads_.Shutdown();
+  storeJobs_.JoinAll();
   search_.CancelAutoSearch();
   search_.CloseDatabases();
   window_ = 0;
@@ -69,12 +79,27 @@ bool COnlineLyrics::Handle(const Message& m, CLyricsLocalSearch& local, CLyricsD
   }
   if (m.id == kWmSongLyricsArrived) {
     const SongLyricsArrived* arrived = MessageData<SongLyricsArrived>(m);
-    if (!arrived) return true;
+    if (!arrived || !started_) return true;
+    storeJobs_.Start([this, arrived = *arrived, loop = loop_, window = window_](uint64_t job) {
+      auto reply = std::make_shared<StoredReply>(StoredReply{job, arrived, false});
+      {
+        std::lock_guard lock(embedLock_);
+        reply->embedded = downloads_.EmbedSongLyrics(arrived);
+      }
+      loop->Post(window, kWmSongLyricsStored, 0, 0, std::shared_ptr<const StoredReply>(std::move(reply)));
+    });
+    return true;
+  }
+  if (m.id == kWmSongLyricsStored) {
+    const StoredReply* stored = MessageData<StoredReply>(m);
+    if (!stored) return true;
+    storeJobs_.Reap(stored->job);
+    const SongLyricsArrived& arrived = stored->arrived;
     // The lyrics belong to their song even when another one plays by now.
-    const std::u16string display = arrived->songPath == song_.path ? song_.displayTitle : u"";
-    const bool embedded = downloads_.StoreSongLyrics(*arrived, local, display);
-    if (storedLyrics) *storedLyrics = embedded ? u"embedded in " + arrived->songPath : arrived->lyricsPath;
-    if (reload_) reload_(arrived->songPath);
+    const std::u16string display = arrived.songPath == song_.path ? song_.displayTitle : u"";
+    downloads_.AssociateSongLyrics(arrived, stored->embedded, local, display);
+    if (storedLyrics) *storedLyrics = stored->embedded ? u"embedded in " + arrived.songPath : arrived.lyricsPath;
+    if (reload_) reload_(arrived.songPath);
     return true;
   }
   return false;

@@ -9,9 +9,14 @@
 #include "online/kz_search_client.h"
 #include "online/lyrics_download_mgr.h"
 #include "online/online_search.h"
+#include "app/work_jobs.h"
 #include "platform/message_loop.h"
 
 namespace cz {
+
+// Posted when arrived lyrics were embedded in their song (or found not to be) on a work thread;
+// Handle then associates them and asks for the reload.
+inline constexpr uint32_t kWmSongLyricsStored = kWmUser + 32;
 
 // Notices go to a sink (standard error until one is set); the answers are posted to the window.
 class COnlineLyrics final : public ILyricsDownloadView, public IOnlineSearchView {
@@ -27,7 +32,7 @@ class COnlineLyrics final : public ILyricsDownloadView, public IOnlineSearchView
   void SetServer(std::string host, int port) { client_ = CKzSearchClient(std::move(host), port); }
   // Opens the cache, starts the download manager and sends the answers to window on loop.
   void Start(MessageLoop& loop, WindowHandle window);
-  // Stops every download and search (joined) before the loop goes; again does nothing.
+  // Stops every download, search and storing (joined) before the loop goes; again does nothing.
   void Stop();
   bool Started() const { return started_; }
 
@@ -42,11 +47,14 @@ class COnlineLyrics final : public ILyricsDownloadView, public IOnlineSearchView
   CLyricsDownloadMgr& Downloads() { return downloads_; }
   COnlineSearch& Search() { return search_; }
   bool DialogWanted() const { return dialogWanted_; }
+  // Arrived lyrics are being stored with their song.
+  bool Storing() const { return storeJobs_.Count() > 0; }
 
   // The online step for a song whose lyrics were not found here.
   CLyricsDownloadMgr::Decision OnSongWithoutLyrics(const PlayingSong& song, const SongLyricsOutcome& outcome);
-  // Handles the online messages (true when m was one): the automatic search's end decides again,
-  // arrived lyrics are stored with the song.
+  // Handles the online messages (true when m was one): the automatic search's end decides again;
+  // arrived lyrics are embedded in their song on a work thread, then associated with it here
+  // (storedLyrics and the reload come with kWmSongLyricsStored).
   bool Handle(const Message& m, CLyricsLocalSearch& local, CLyricsDownloadMgr::Decision* decision = nullptr,
               std::u16string* storedLyrics = nullptr);
 
@@ -70,6 +78,8 @@ class COnlineLyrics final : public ILyricsDownloadView, public IOnlineSearchView
   NoticeSink sink_;
   std::function<void(const std::u16string&)> reload_;
   std::function<void()> openDialog_;
+  std::mutex embedLock_;  // one song rewritten at a time
+  CWorkJobs storeJobs_;
 };
 
 // What a decision means, for printing.

@@ -54,7 +54,7 @@ int RunFetchLyrics(const CliArgs& args) {
   }
   int exitCode = kExitFailure;
   bool done = false;
-  std::u16string stored;
+  std::u16string saved, stored;
   const auto finish = [&](int code) {
     exitCode = code;
     done = true;
@@ -79,17 +79,21 @@ int RunFetchLyrics(const CliArgs& args) {
       online.Handle(m, local, &d);
       report(d);
     } else if (m.id == kWmSongLyricsArrived) {
-      const SongLyricsArrived* arrived = MessageData<SongLyricsArrived>(m);
+      if (const SongLyricsArrived* arrived = MessageData<SongLyricsArrived>(m)) {
+        saved = arrived->lyricsPath;
+        Print("saved: " + NativePath(saved));
+      }
+      online.Handle(m, local);
+    } else if (m.id == kWmSongLyricsStored) {
       online.Handle(m, local, nullptr, &stored);
-      if (arrived) Print("saved: " + NativePath(arrived->lyricsPath));
-      Print("stored: " + U8(stored == arrived->lyricsPath ? u"associated with the song" : stored));
+      Print("stored: " + U8(stored == saved ? u"associated with the song" : stored));
       finish(kExitOk);
     } else if (m.id == kWmTimer && m.wParam == kGiveUpTimer) {
       Print("gave up waiting");
       finish(kExitFailure);
     } else if (m.id == kWmTimer && m.wParam == kIdleTimer) {
       // A search that failed or a download that ended without lyrics posts nothing.
-      if (!online.Search().AutoSearchBusy() && online.Downloads().QueuedCount() == 0 && !done) {
+      if (!online.Search().AutoSearchBusy() && online.Downloads().QueuedCount() == 0 && !online.Storing() && !done) {
         Print("nothing was downloaded");
         finish(kExitFailure);
       }

@@ -27,6 +27,8 @@ bool IsEmbeddedKind(int kind) { return kind == kSourceId3Sylt || kind == kSource
 
 CKzData::CKzData() { Clear(); }
 CKzData::~CKzData() = default;
+CKzData::CKzData(CKzData&&) noexcept = default;
+CKzData& CKzData::operator=(CKzData&&) noexcept = default;
 
 void CKzData::SetEmbeddedLyrics(IEmbeddedLyrics* handler) { g_embedded = handler; }
 

@@ -60,6 +60,9 @@ class CKzData {
   ~CKzData();
   CKzData(const CKzData&) = delete;
   CKzData& operator=(const CKzData&) = delete;
+  // A document read on another thread is handed over whole; the lines themselves do not move.
+  CKzData(CKzData&&) noexcept;
+  CKzData& operator=(CKzData&&) noexcept;
 
   static void SetEmbeddedLyrics(IEmbeddedLyrics* handler);  // not owned; null removes
   // The kind of a lyrics address (kSource...), "song://" and its kind compared without case.

@@ -219,8 +219,7 @@ void CLyricsDownloadMgr::OnTaskEvent(DownloadTask* task) {
   CDownloadMgr::OnTaskEvent(task);
 }
 
-bool CLyricsDownloadMgr::StoreSongLyrics(const SongLyricsArrived& arrived, CLyricsLocalSearch& search,
-                                         std::u16string_view displayName) {
+bool CLyricsDownloadMgr::EmbedSongLyrics(const SongLyricsArrived& arrived) {
   const std::u16string& song = arrived.songPath;
   const std::u16string& lyrics = arrived.lyricsPath;
   bool embedded = false;
@@ -244,6 +243,13 @@ bool CLyricsDownloadMgr::StoreSongLyrics(const SongLyricsArrived& arrived, CLyri
     if (Setting(keys::kDownSaveId3v2Uslt) == 1) save(SaveUslt, false, untimed);
     if (Setting(keys::kDownSaveLyrics3v2) == 1 && save(SaveLyrics3v2, false, untimed) == kOk) embedded = true;
   }
+  return embedded;
+}
+
+void CLyricsDownloadMgr::AssociateSongLyrics(const SongLyricsArrived& arrived, bool embedded,
+                                             CLyricsLocalSearch& search, std::u16string_view displayName) {
+  const std::u16string& song = arrived.songPath;
+  const std::u16string& lyrics = arrived.lyricsPath;
   const std::u16string key = CLyricsLocalSearch::SongKey(song, displayName);
   if (embedded) {
     if (search.RemoveAssociation(key)) search.SaveAssociations();
@@ -251,7 +257,6 @@ bool CLyricsDownloadMgr::StoreSongLyrics(const SongLyricsArrived& arrived, CLyri
     Notice(ResultText(r));
   }
   if (lview_) lview_->ReloadLyrics();
-  return embedded;
 }
 
 }  // namespace cz

@@ -3,7 +3,7 @@
 // for a song with their names and places, and, when one has arrived, the lyrics stored with the
 // song: associated, or embedded in an MP3's tags. That last step touches the association file and
 // the song, so the download thread posts a copy of what it needs to the user-interface thread and
-// the window there calls StoreSongLyrics.
+// the window there stores them (EmbedSongLyrics, AssociateSongLyrics).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -82,9 +82,13 @@ class CLyricsDownloadMgr : public CDownloadMgr {
   // 0, 22, 24 (existing gets the lyrics fetched before) or why the task could not be added.
   Result AddSongLyrics(std::u16string_view songPath, std::u16string_view link, std::u16string_view serverFileName,
                        int32_t purpose, std::u16string* existing, bool notify);
-  // User-interface thread, for kWmSongLyricsArrived: embeds or associates, then asks for a reload.
-  // True when the lyrics went into the song's tags.
-  bool StoreSongLyrics(const SongLyricsArrived& arrived, CLyricsLocalSearch& search, std::u16string_view displayName);
+  // For kWmSongLyricsArrived, in two steps. The embedding rewrites the whole song, so it may run on
+  // a work thread (one at a time per song); true when the lyrics went into the song's tags.
+  bool EmbedSongLyrics(const SongLyricsArrived& arrived);
+  // User-interface thread, after EmbedSongLyrics: associates (or clears the association of
+  // embedded lyrics), then asks for a reload.
+  void AssociateSongLyrics(const SongLyricsArrived& arrived, bool embedded, CLyricsLocalSearch& search,
+                           std::u16string_view displayName);
 
   void OnTaskEvent(DownloadTask* task) override;
   bool AutoDownloadEnabled() const { return autoDownload_; }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/text.h"
+#include "app_fixture.h"
 #include "test_support.h"
 
 namespace cz {
@@ -25,7 +26,7 @@ TEST(CadenzoMainSongKey, FileSchemeIsDroppedAndCueTracksGetTheirOwnKey) {
   for (const auto& c : cases) EXPECT_EQ(U8(CCadenzoMain::SongKeyOf(c.path, c.title)), U8(c.want));
 }
 
-class SongChangeTest : public ::testing::Test {
+class SongChangeTest : public test::AppFixture {
  protected:
   void SetUp() override {
     window = loop.AddWindow([this](const Message& m) {
@@ -41,17 +42,8 @@ class SongChangeTest : public ::testing::Test {
     std::thread([&] { app.OnSongChanged(U16(title), U16(path), 10000); }).join();
     loop.RunFor(20);
   }
-  std::vector<std::string> Rows() {
-    std::vector<std::string> out;
-    for (const LyricsLine* l : app.Document().GetTimedLines()) out.push_back(U8(l->JoinedText()));
-    return out;
-  }
 
-  MessageLoop loop;
-  WindowHandle window = 0;
-  CCadenzoMain app;
   int changes = 0;
-  TempDir dir;
 };
 
 TEST_F(SongChangeTest, TheSongArrivesAsACopyInsideTheMessage) {

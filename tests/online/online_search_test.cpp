@@ -1,10 +1,6 @@
 // The online search over a fake server: the cache records, the title order, the automatic search's
 // gates and notices, page by page searches, and a damaged cache.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -18,11 +14,13 @@
 #include "online/search_work_obj.h"
 #include "base/text.h"
 #include "settings/kz_profile.h"
+#include "silent_server.h"
 #include "test_support.h"
 
 namespace cz {
 namespace {
 
+using test::SilentServer;
 using test::TempDir;
 
 TEST(DayNumber, CountsCalendarDays) {
@@ -271,30 +269,6 @@ TEST_F(OnlineSearch, AutomaticSearchGatesAndNotices) {
   EXPECT_FALSE(search.AutoSearchBusy());
   EXPECT_EQ(client.searches, 3);
 }
-
-// A loopback port whose connections the kernel accepts and nobody ever answers.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 || ::listen(fd_, 4) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
-      return;
-    port_ = ntohs(at.sin_port);
-  }
-  ~SilentServer() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 TEST_F(OnlineSearch, ShutdownDuringAHungAutomaticSearchEndsAtOnceAndTellsNothing) {
   SilentServer server;
