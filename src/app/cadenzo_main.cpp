@@ -121,10 +121,8 @@ bool CCadenzoMain::StartSongLyrics() {
   if (!OfferSave()) return false;
   const uint64_t serial = ++serial_;
   doc_.Clear();
-  if (song_.title.empty()) {
-    if (lyricsChanged_) lyricsChanged_(SongLyricsOutcome{});
-    return true;
-  }
+  if (lyricsChanged_) lyricsChanged_(SongLyricsOutcome{});
+  if (song_.title.empty()) return true;
   // The worker reads a copy of the folders and associations, which this thread may change meanwhile.
   lyricsJobs_.Start([this, serial, search = search_, song = song_](uint64_t job) {
     auto reply = std::make_shared<SongLyricsReply>();

@@ -84,8 +84,9 @@ class CCadenzoMain : public IPlayerListener {
   bool LoadSongLyrics(SongLyricsOutcome* outcome = nullptr);
 
   // ---- The song change with the lyrics looked for off the user-interface thread.
-  // Called on the user-interface thread once the document holds the new song's lyrics or its
-  // search prompt (the display reloads), before the online step runs.
+  // Called on the user-interface thread whenever StartSongLyrics changed the document, so that the
+  // display lets go of the old lines and reloads: when it was cleared (an empty outcome), and when
+  // the answer put the song's lyrics or its search prompt in it (before the online step runs).
   using LyricsChanged = std::function<void(const SongLyricsOutcome&)>;
   void SetLyricsChanged(LyricsChanged changed) { lyricsChanged_ = std::move(changed); }
   // The same handling as LoadSongLyrics, with the save offered and the document cleared here and

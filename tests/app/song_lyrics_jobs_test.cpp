@@ -60,14 +60,16 @@ TEST_F(SongLyricsJobs, TheAnswerForTheCurrentSongLoadsOrShowsThePrompt) {
     outcomes.clear();
     shown.clear();
     ChangeTo(dir.File(c.song), c.title);
-    EXPECT_TRUE(Rows().empty()) << c.song;  // cleared at once; filled by the answer
+    // Cleared at once, so that the display lets go of the old lines; filled by the answer.
+    ASSERT_EQ(shown.size(), 1u) << c.song;
+    EXPECT_TRUE(shown[0].empty()) << c.song;
     Settle();
-    ASSERT_EQ(outcomes.size(), 1u) << c.song;
-    EXPECT_EQ(outcomes[0].loaded, c.loaded) << c.song;
-    EXPECT_EQ(outcomes[0].startOnlineSearch, !c.loaded) << c.song;
-    ASSERT_FALSE(shown[0].empty()) << c.song;
+    ASSERT_EQ(outcomes.size(), 2u) << c.song;
+    EXPECT_EQ(outcomes[1].loaded, c.loaded) << c.song;
+    EXPECT_EQ(outcomes[1].startOnlineSearch, !c.loaded) << c.song;
+    ASSERT_FALSE(shown[1].empty()) << c.song;
     // The prompt has rows of its own after the song's name.
-    EXPECT_EQ(c.loaded ? shown[0] : std::vector<std::string>{shown[0].front()}, c.rows) << c.song;
+    EXPECT_EQ(c.loaded ? shown[1] : std::vector<std::string>{shown[1].front()}, c.rows) << c.song;
   }
 }
 
@@ -83,8 +85,8 @@ TEST_F(SongLyricsJobs, AnAnswerArrivingAfterTheNextSongStartedIsDropped) {
   ChangeTo(dir.File("b.mp3"), "Art - B");
   EXPECT_GT(app.SongSerial(), first);
   Settle();
-  ASSERT_EQ(outcomes.size(), 1u);
-  EXPECT_EQ(shown[0], std::vector<std::string>{"song b"});
+  // Two clears, then the second song's answer only.
+  EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{}, {}, {"song b"}}));
   EXPECT_EQ(Rows(), std::vector<std::string>{"song b"});
   EXPECT_EQ(U8(app.Document().GetLyricsPath()), dir.File("b.lrc"));
 }
@@ -95,7 +97,7 @@ TEST_F(SongLyricsJobs, LyricsTheUserOpenedMeanwhileAreKept) {
   ChangeTo(dir.File("a.mp3"), "Art - A");
   ASSERT_EQ(app.Document().Load(U16(dir.File("a.mp3")), 10000, U16(dir.File("mine.lrc")), false, 0), kOk);
   Settle();
-  EXPECT_TRUE(outcomes.empty());
+  EXPECT_EQ(outcomes.size(), 1u);  // the clear only
   EXPECT_EQ(Rows(), std::vector<std::string>{"opened by hand"});
 }
 
@@ -108,7 +110,7 @@ TEST_F(SongLyricsJobs, TheEndOfARunJoinsAJobInFlightAndNothingArrivesAfter) {
   app.Detach();
   EXPECT_EQ(app.LyricsJobsRunning(), 0u);
   loop.RunFor(50);
-  EXPECT_TRUE(outcomes.empty());
+  EXPECT_EQ(outcomes.size(), 1u);  // the clear only
 }
 
 }  // namespace

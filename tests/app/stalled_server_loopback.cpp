@@ -38,7 +38,7 @@ TEST(StalledServer, TheSongChangeHandlingDoesNotWaitForIt) {
     notices.push_back(U8(text));
   });
   bool answered = false;
-  app.SetLyricsChanged([&](const SongLyricsOutcome&) { answered = true; });
+  app.SetLyricsChanged([&](const SongLyricsOutcome& outcome) { answered = outcome.startOnlineSearch; });
   app.Online().SetServer("127.0.0.1", server.Port());
   app.Attach(loop, window);
   app.Online().Start(loop, window);

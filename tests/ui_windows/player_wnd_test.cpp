@@ -228,6 +228,8 @@ TEST_F(PlayingWindowTest, ASongChangeShowsTheSongAndItsLyricsLoadWhenItStarts) {
   EXPECT_EQ(Text(kIdTitleText), "Singer - Song");
   EXPECT_FALSE(app.Document().IsLoaded()) << "not before the song starts";
   Notice(kNotifySongStarted, 0);
+  // The lyrics are read on a work thread; their answer comes through the loop.
+  for (int i = 0; i < 400 && !app.Document().IsLoaded(); ++i) MessageLoop::Main().RunFor(5);
   ASSERT_EQ(app.Document().GetLineCount(), 1);
   auto* seek = dynamic_cast<CSkinSeekCtrl*>(window.FindControl(kIdSeek));
   ASSERT_NE(seek, nullptr);

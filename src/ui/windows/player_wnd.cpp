@@ -74,6 +74,8 @@ bool CLSPlayerWnd::CreateMainWindow() {
   app_.SetNoticeSink([self](const std::u16string& text) {
     MessageLoop::Main().Post(self, kMsgNotice, 0, 0, std::make_shared<const std::u16string>(text));
   });
+  app_.SetLyricsChanged([this](const SongLyricsOutcome&) { LyricsChanged(); });
+  app_.Online().SetOpenDialog([this] { OnCommand(kMenuDownloadLyrics); });
   return true;
 }
 
@@ -709,12 +711,9 @@ void CLSPlayerWnd::OnSongChanged(const Message& m) {
   songPending_ = true;
 }
 
-void CLSPlayerWnd::LoadLyricsForSong() {
-  SongLyricsOutcome outcome;
-  if (!app_.LoadSongLyrics(&outcome)) return;  // a cancelled save kept the lyrics shown
-  LyricsChanged();
-  if (!outcome.loaded) app_.SearchOnline(outcome);
-}
+// The lyrics are looked for on a work thread; the display reloads when the document is cleared and
+// again when their answer fills it (SetLyricsChanged), and the online step follows.
+void CLSPlayerWnd::LoadLyricsForSong() { app_.StartSongLyrics(); }
 
 // ---- Position poll and menu ----
 
