@@ -59,8 +59,7 @@ bool CCadenzoMain::Init(IAppWindow& window, CPlayer& player, const std::vector<s
   CountStart(settings, AppDir());
 
   player.Init(this, loop, std::move(engine));
-  if (!window.CreateMainWindow()) {
-    CZ_LOG_FAILURE(u"Error Create Main Window");
+  if (!window.CreateMainWindow()) {  // the window logged why
     player.Shutdown();
     running_ = false;
     return false;

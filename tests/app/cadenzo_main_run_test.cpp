@@ -8,7 +8,6 @@
 #include "engine/core/engine.h"
 #include "platform/app_paths.h"
 #include "platform/files.h"
-#include "runtime/log.h"
 #include "settings/settings_keys.h"
 #include "test_support.h"
 #include "update/version_update.h"
@@ -161,7 +160,7 @@ TEST_F(AppRunTest, AWindowThatCannotBeMadeEndsTheStart) {
   EXPECT_FALSE(Start({Song("a.wav")}));
   EXPECT_EQ(window.calls, (std::vector<std::string>{"create"}));
   EXPECT_FALSE(app.Running());
-  EXPECT_NE(test::ReadFileBytes(U8(CLog::Instance().FilePath())).find("Error Create Main Window"), std::string::npos);
+  EXPECT_EQ(player.Engine(), nullptr);
 }
 
 TEST_F(AppRunTest, FilesGivenAtStartAreTakenAsAHandedOverList) {
