@@ -1,0 +1,31 @@
+#include "ui/desktop_window.h"
+
+#include <QGuiApplication>
+
+#include "app/cadenzo_main.h"
+#include "lang/language_tool.h"
+#include "platform/qt/qt_graphics.h"
+#include "player/player.h"
+#include "skin/skin_res_mgr.h"
+#include "ui/qt_main_dialogs.h"
+#include "ui/windows/player_wnd.h"
+
+namespace cz {
+
+struct DesktopWindow::Impl {
+  Impl(CPlayer& player, CCadenzoMain& app)
+      : decoder(qGuiApp->devicePixelRatio()), resources(decoder), window(resources, player, app, &dialogs) {
+    dialogs.SetTranslator([](std::u16string_view text) { return LanguageTool().Translate(text); });
+  }
+
+  QtBitmapDecoder decoder;
+  CSkinResMgr resources;
+  QtMainDialogs dialogs;
+  CLSPlayerWnd window;
+};
+
+DesktopWindow::DesktopWindow(CPlayer& player, CCadenzoMain& app) : impl_(std::make_unique<Impl>(player, app)) {}
+DesktopWindow::~DesktopWindow() = default;
+IAppWindow& DesktopWindow::AppWindow() { return impl_->window; }
+
+}  // namespace cz

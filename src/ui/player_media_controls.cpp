@@ -1,0 +1,94 @@
+#include "ui/player_media_controls.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/text.h"
+#include "platform/files.h"
+
+namespace cz {
+namespace {
+
+// More than this between the expected and the found position is a seek, not the poll's jitter.
+constexpr int64_t kSeekThresholdMs = 1000;
+
+}  // namespace
+
+std::u16string CoverBeside(std::u16string_view songPath) {
+  if (songPath.empty()) return {};
+  const std::u16string folder = FolderOf(songPath);
+  for (const char16_t* name : {u"cover.jpg", u"cover.png", u"folder.jpg", u"folder.png", u"front.jpg", u"front.png",
+                               u"albumart.jpg", u"album.jpg"}) {
+    if (auto found = FindNoCase(folder, name); found && FileExists(*found)) return *found;
+  }
+  return {};
+}
+
+PlayerMediaControls::PlayerMediaControls(CPlayer& player, IAppWindow& window, std::function<void()> quit)
+    : player_(player), window_(window), quit_(std::move(quit)) {}
+
+void PlayerMediaControls::Play() {
+  if (player_.GetState() != engine::kStatePlaying) player_.PlayOrSkipMissing(false);
+}
+
+void PlayerMediaControls::Pause() {
+  if (player_.GetState() == engine::kStatePlaying) player_.Pause();
+}
+
+MediaStatus PlayerMediaControls::Status() const {
+  switch (player_.GetState()) {
+    case engine::kStatePlaying:
+      return MediaStatus::kPlaying;
+    case engine::kStatePaused:
+      return MediaStatus::kPaused;
+    default:
+      return MediaStatus::kStopped;
+  }
+}
+
+MediaMetadata PlayerMediaControls::Metadata() const {
+  UpdateSong();
+  return song_;
+}
+
+void PlayerMediaControls::UpdateSong() const {
+  const std::u16string path = player_.GetSongPath();
+  const std::u16string title = player_.GetSongTitle();
+  if (path == songPath_ && title == songTitle_) return;
+  songPath_ = path;
+  songTitle_ = title;
+  const uint64_t id = song_.id + 1;
+  song_ = {};
+  if (path.empty() && title.empty()) return;
+  song_.id = id;
+  song_.title = title;
+  song_.lengthMs = std::max<int32_t>(player_.GetSongLength(), 0);
+  // The player shows "Artist - Title" when the song's tags name an artist.
+  if (const size_t cut = title.find(u" - "); cut != std::u16string::npos && cut > 0) {
+    song_.artist = title.substr(0, cut);
+    song_.title = title.substr(cut + 3);
+  }
+  if (const std::u16string cover = CoverBeside(path); !cover.empty())
+    song_.artUrl = QUrl::fromLocalFile(QString::fromStdU16String(cover)).toString(QUrl::FullyEncoded).toStdString();
+}
+
+PlayerMediaControls::Changes PlayerMediaControls::Look(uint64_t nowMs) {
+  Changes changes;
+  const MediaStatus status = Status();
+  UpdateSong();
+  const int64_t position = PositionMs();
+  if (status != lastStatus_ || song_.id != lastSongId_) {
+    changes.state = true;
+  } else if (status != MediaStatus::kStopped) {
+    const int64_t ran = status == MediaStatus::kPlaying ? static_cast<int64_t>(nowMs - lastLook_) : 0;
+    changes.seeked = std::llabs(position - (lastPosition_ + ran)) > kSeekThresholdMs;
+  }
+  lastStatus_ = status;
+  lastSongId_ = song_.id;
+  lastPosition_ = position;
+  lastLook_ = nowMs;
+  return changes;
+}
+
+}  // namespace cz
