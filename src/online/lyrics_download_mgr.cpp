@@ -110,11 +110,15 @@ CLyricsDownloadMgr::Decision CLyricsDownloadMgr::OnSongWithoutLyrics(const Playi
 CLyricsDownloadMgr::Decision CLyricsDownloadMgr::OnAutoSearchStored(const PlayingSong& song) {
   const ArtistTitle fromDisplay = SplitSongName(song.displayTitle);
   OnlineResultList list;
-  if (!CachedResults(fromDisplay.artist, fromDisplay.title, list)) {
-    Notice(T(u"Search lyrics ended: ") + song.displayTitle);
+  if (CachedResults(fromDisplay.artist, fromDisplay.title, list)) return Decide(song, list, true);
+  // The search said it stored its answer; without a record there is no result list to read.
+  if (!search_.GetCached(fromDisplay.artist, fromDisplay.title, nullptr, nullptr) &&
+      !search_.GetCached(fromDisplay.title, fromDisplay.artist, nullptr, nullptr)) {
+    Notice(T(u"Get lyrics search result FAILED.") + u"\n" + T(u"Please contact us to report this problem."));
     return Decision::kNoResults;
   }
-  return Decide(song, list, true);
+  Notice(T(u"Search lyrics ended: ") + song.displayTitle);
+  return Decision::kNoResults;
 }
 
 CLyricsDownloadMgr::Decision CLyricsDownloadMgr::Decide(const PlayingSong& song, const OnlineResultList& list,
