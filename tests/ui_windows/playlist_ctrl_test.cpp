@@ -71,7 +71,6 @@ class PlaylistCtrlTest : public ::testing::Test {
     engine::Ref<engine::CVAradov> e(new engine::CVAradov());
     EXPECT_EQ(e->Init(), kOk);
     player.Init(nullptr, loop, engine::Ref<engine::IVAradov>(e.get()));
-    SkinDescription skin;
     EXPECT_EQ(ParseSkinDescription(kSkin, skin), kOk);
     WindowCreateParams p;
     p.rect = KzRect::FromSize(0, 0, 300, 200);
@@ -111,6 +110,7 @@ class PlaylistCtrlTest : public ::testing::Test {
   }
 
   HeadlessWindowSystem system;
+  SkinDescription skin;
   NoPictures pictures;
   CSkinResMgr resources;
   MessageLoop loop;
@@ -338,7 +338,10 @@ TEST_F(PlaylistCtrlTest, TheListTakesItsScrollBarAlong) {
   const size_t withList = window.Controls().size();
   window.RemoveControl(list.Id());  // destroyed here: the handed-back pointer goes
   EXPECT_EQ(window.Controls().size(), withList - 2);
-  // And a window that goes with a list in it.
+  // A skin replaced, and a window that goes, with a list in it.
+  MakeList(0);
+  EXPECT_EQ(window.LoadDescription(skin, u"/", u"/cadenzo.xml", u"Main"), kOk);
+  EXPECT_TRUE(window.Controls().empty());
   MakeList(0);
   window.ClearSkin();
   EXPECT_TRUE(window.Controls().empty());
