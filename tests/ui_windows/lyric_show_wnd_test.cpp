@@ -1,6 +1,7 @@
 // The main window's lyrics layer: skins and their work areas, display styles and modes, the
 // popup menu with its checks, the encoding menu and the lyrics commands.
 #include "main_window_fixture.h"
+#include "display/lyric_show_simple_edit.h"
 #include "ui/windows/main_menu.h"
 
 namespace cz {
@@ -110,6 +111,19 @@ TEST_F(MainWindowTest, SwitchingStylesKeepsTheDocumentAndItsPosition) {
   for (const auto& c : window.Controls()) bars += c->GetClassName() == u"VScrollBar";
   EXPECT_EQ(bars, 1);
   EXPECT_EQ(window.Display()->Rect(), place);
+}
+
+TEST_F(MainWindowTest, TheEditingStyleTakesTheEditorsKeys) {
+  test::FillDocument(app.Document(), {{{"one", 1000, 3000}}, {{"two", 3000, 5000}}});
+  Create();
+  window.OnKeyDown(kVkF1 + 11, 0);  // F12
+  auto* edit = dynamic_cast<CLyricShowSimpleEditObj*>(window.Display());
+  ASSERT_NE(edit, nullptr);
+  window.OnKeyDown(kVkEscape, 0);
+  EXPECT_TRUE(edit->EditMode());
+  window.OnKeyDown(kVkDown, 0);
+  EXPECT_EQ(edit->Selection(), 1);
+  EXPECT_EQ(app.Document().Offset(), 0) << "in the editor the arrows move the selection";
 }
 
 TEST_F(MainWindowTest, FineTimingStylesAndOptionsSpeedThePositionPollUp) {

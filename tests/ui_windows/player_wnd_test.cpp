@@ -203,6 +203,58 @@ TEST_F(PlayingWindowTest, DroppedFoldersAndPlaylistsJoinTheListAndTheFirstStarts
   EXPECT_EQ(player.GetCurrentIndex(), 1);
 }
 
+TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoad) {
+  test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
+  auto songChange = [&] {
+    Notice(kNotifySongChanged, 0,
+           std::make_shared<const SongChange>(SongChange{u"Singer - Song", U16(dir.File("song.wav")), 30000}));
+    Notice(kNotifySongStarted, 0);
+  };
+  const struct {
+    int noPrompt, stored;  // the settings before
+    std::vector<int> answers;
+    size_t boxes;
+    bool saved;
+  } cases[] = {
+      {0, -1, {kIdNo}, 1, false}, {0, -1, {kIdYes}, 1, true},
+      {1, kIdYes, {}, 0, true},                                // the stored answer, no question
+      {1, kIdNo, {}, 0, false},   {1, -1, {kIdYes}, 1, true},  // nothing usable stored: asked
+  };
+  for (const auto& c : cases) {
+    test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
+    songChange();
+    ASSERT_EQ(app.Document().GetLineCount(), 1);
+    app.Document().SetOffset(700);  // a change
+    AppSettings().PutInt(keys::kSaveNoPrompt.section, keys::kSaveNoPrompt.key, c.noPrompt);
+    AppSettings().PutInt(keys::kSavePromptDefValue.section, keys::kSavePromptDefValue.key, c.stored);
+    system.messagesShown.clear();
+    for (int a : c.answers) system.messageBoxAnswers.push_back(a);
+    test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
+    songChange();
+    EXPECT_EQ(system.messagesShown.size(), c.boxes);
+    EXPECT_EQ(test::ReadFileBytes(dir.File("song.lrc")).find("[offset:") != std::string::npos, c.saved)
+        << c.noPrompt << " " << c.stored;
+    if (c.boxes) EXPECT_EQ(GetSetting(AppSettings(), keys::kSavePromptDefValue), c.answers.front());
+  }
+}
+
+TEST_F(PlayingWindowTest, DraggingTheSeekSliderShowsWhereItGoesAndSeeksWhenLetGo) {
+  window.OnCommand(kIdPlay);
+  auto* seek = dynamic_cast<CSkinSeekCtrl*>(window.FindControl(kIdSeek));
+  ASSERT_NE(seek, nullptr);
+  seek->SetScrollInfo(0, 30000, 0, 0, 10);
+  window.OnControlNotify(CSkinSeekCtrlEventNotify(kIdSeek, seek, CSkinSeekCtrl::kDragStarted), 0);
+  window.OnVScroll(kScrollThumbPosition, 65000, seek);
+  EXPECT_EQ(Text(kIdInfoText), "Seek 01:05");
+  window.OnVScroll(kScrollThumbPosition, 3725000, seek);
+  EXPECT_EQ(Text(kIdInfoText), "Seek 1:02:05");
+  seek->SetPos(12000, false);
+  window.OnControlNotify(CSkinSeekCtrlEventNotify(kIdSeek, seek, CSkinSeekCtrl::kDragEnded), 0);
+  window.OnCommand(kIdSeek);
+  EXPECT_GE(player.GetPosition(), 12000);
+  EXPECT_LT(player.GetPosition(), 14000);
+}
+
 TEST_F(PlayingWindowTest, TheSleepTimerStopsPlaybackWhenItsMinutesHavePassed) {
   dialogs.sleepMinutes = 5000;  // stored as at most 1000
   window.OnCommand(kIdPlay);

@@ -486,6 +486,29 @@ void CLyricShowWnd::OpenLyricsSearch() {
   dialogs_->OpenLyricsSearch(this, song);
 }
 
+int CLyricShowWnd::AskSaveLyrics() {
+  if (askingSave_) return kIdCancel;
+  CProfile& s = AppSettings();
+  if (GetSetting(s, keys::kSaveNoPrompt) != 0) {
+    const int stored = GetSetting(s, keys::kSavePromptDefValue);
+    if (stored == kIdYes || stored == kIdNo) return stored;
+  }
+  askingSave_ = true;
+  bool dontAsk = false;
+  int answer = dialogs_ ? dialogs_->AskSaveLyrics(this, dontAsk) : 0;
+  if (answer == 0) {
+    answer = WindowSystem() ? WindowSystem()->MessageBox(
+                                  this, Translate(u"The lyrics file was modified, sure to save it?"),
+                                  Translate(u"Confirm to save the lyrics file"), kMbYesNoCancel | kMbIconQuestion)
+                            : kIdCancel;
+  }
+  askingSave_ = false;
+  if (answer != kIdYes && answer != kIdNo) answer = kIdCancel;
+  s.PutInt(keys::kSavePromptDefValue.section, keys::kSavePromptDefValue.key, answer);
+  s.PutInt(keys::kSaveNoPrompt.section, keys::kSaveNoPrompt.key, dontAsk ? 1 : 0);
+  return answer;
+}
+
 // ---- The popup menu ----
 
 void CLyricShowWnd::FillMenuState(MainMenuState& state) const {

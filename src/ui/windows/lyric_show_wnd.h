@@ -61,6 +61,9 @@ class CLyricShowWnd : public CSkin {
   void ShowPosition(int32_t ms);
   // The notice line: text in place of the information text for a while (the player layer's).
   virtual void ShowTempMessage(std::u16string_view text) {}
+  // The question before modified lyrics go (6 yes, 7 no, 2 cancel): the stored answer when the
+  // user chose not to be asked ("SaveNoPrompt", "SavePromptDefValue"); 2 while it is already open.
+  int AskSaveLyrics();
   // Opens the popup menu at a screen point and acts on the choice.
   void PopupMenu(KzPoint screen);
   // The display class of a style; every index outside 0..6 is the multi-row style.
@@ -124,6 +127,7 @@ class CLyricShowWnd : public CSkin {
   int mode_ = kModeNormal;
   int normalStyle_ = 2;
   int miniStyle_ = 2;
+  bool askingSave_ = false;
   // The display's formulas as the work area gave them, and the controls it added for itself.
   std::u16string displayLeft_, displayTop_, displayWidth_, displayHeight_;
   std::vector<CUIObject*> displayParts_;

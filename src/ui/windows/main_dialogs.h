@@ -25,6 +25,10 @@ class IMainDialogs {
   virtual void ShowAbout(CBaseWnd* owner, std::u16string_view version) = 0;
   // The lyrics search and download dialog for a song; while one is open it is brought forward.
   virtual void OpenLyricsSearch(CBaseWnd* owner, const LyricsSearchRequest& song) = 0;
+  // "The lyrics file was modified, sure to save it?" with the check box "Use as default setting,
+  // don't prompt any more" (its state into dontAskAgain): 6 yes, 7 no, 2 cancel; 0 when there is
+  // no such dialog here (the window then asks with a message box, without the check box).
+  virtual int AskSaveLyrics(CBaseWnd* owner, bool& dontAskAgain) { return 0; }
 };
 
 }  // namespace cz

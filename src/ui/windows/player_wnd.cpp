@@ -69,6 +69,7 @@ bool CLSPlayerWnd::CreateMainWindow() {
     if (!r.Intersect(work).IsEmpty()) MoveWindowRect(r, true);
   }
   app_.Attach(MessageLoop::Main(), Handle());
+  app_.SetSavePrompt([this] { return AskSaveLyrics(); });
   // The online step's notices come from its threads: posted to the notice line.
   const WindowHandle self = Handle();
   app_.SetNoticeSink([self](const std::u16string& text) {
@@ -125,6 +126,7 @@ bool CLSPlayerWnd::OnCreate() {
 
 void CLSPlayerWnd::OnDestroy() {
   StopAndStoreState();
+  app_.SetSavePrompt({});
   CLyricShowWnd::OnDestroy();
 }
 
