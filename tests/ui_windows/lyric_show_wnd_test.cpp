@@ -80,6 +80,23 @@ TEST_F(MainWindowTest, SkinColoursAreReadAsHexAndAnUnreadableOneIsLeftOut) {
   EXPECT_EQ(window.Display()->LowColour(), KzRgb(0x10, 0x20, 0x30));
 }
 
+TEST_F(MainWindowTest, ASkinThatFailsToLoadLeavesTheWindowAsItWas) {
+  Create();
+  window.OnCommand(kMenuStyleTxt);
+  const size_t controls = window.Controls().size();
+  for (const char16_t* name : {u"notxml", u"no such skin"}) {
+    EXPECT_FALSE(window.ApplySkin(name));
+    EXPECT_EQ(U8(window.SkinName()), "base");
+    EXPECT_EQ(window.Controls().size(), controls) << U8(name);
+    ASSERT_NE(window.Display(), nullptr);
+    EXPECT_EQ(window.Display()->GetClassName(), u"LyricShowTxt");
+  }
+  window.OnCommand(kMenuStyleMultiRow);
+  int bars = 0;
+  for (const auto& c : window.Controls()) bars += c->GetClassName() == u"VScrollBar";
+  EXPECT_EQ(bars, 1) << "the playlist's; the text style's went with it";
+}
+
 TEST_F(MainWindowTest, SwitchingStylesKeepsTheDocumentAndItsPosition) {
   test::FillDocument(app.Document(), {{{"one", 1000, 3000}}, {{"two", 3000, 5000}}});
   Create();

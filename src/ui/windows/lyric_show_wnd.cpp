@@ -89,20 +89,20 @@ std::vector<std::u16string> CLyricShowWnd::SkinNames() const {
   return names;
 }
 
-void CLyricShowWnd::ApplySkin(std::u16string_view name) {
-  skinName_ = std::u16string(name);
-  skinColours_ = {};
-  displayParts_.clear();
+bool CLyricShowWnd::ApplySkin(std::u16string_view name) {
   const std::vector<std::u16string> roots = Roots();
   if (!FindSkin(roots, name))
     CZ_LOG_FAILURE(u"Skin File: cadenzo.xml does NOT exist!\nPlease verfy the Skin Config file!");
-  cz::ApplySkin(*this, Resources(), roots, name, kWindowName);
+  const bool loaded = cz::ApplySkin(*this, Resources(), roots, name, kWindowName) == kOk;
+  if (loaded) skinName_ = std::u16string(name);
+  else if (skinName_.empty()) skinName_ = kDefaultSkinName;  // what a window left empty falls back to
   CreateWorkArea();
   LayoutWorkArea();
   ApplyBackgroundColour();
   SetControlTooltip(kIdModeButton, mode_ == kModeMini ? u"Normal mode" : u"MiniMode");
   OnSkinApplied();
   Invalidate(nullptr);
+  return loaded;
 }
 
 void CLyricShowWnd::CreateWorkArea() {
@@ -124,6 +124,13 @@ void CLyricShowWnd::CreateWorkArea() {
   area->SetId(kIdWorkArea);
   AddControl(std::move(area));
   Relayout();
+}
+
+void CLyricShowWnd::ClearSkin() {
+  // Only when a skin is really replaced: a skin that fails to load leaves the old one.
+  skinColours_ = {};
+  displayParts_.clear();
+  CSkin::ClearSkin();
 }
 
 CSkinLPArea* CLyricShowWnd::WorkArea() const {
@@ -405,7 +412,7 @@ void CLyricShowWnd::ChooseSkin(uint32_t menuId) {
     return;
   }
   if (EqualsNoCase(names[index], skinName_)) return;
-  ApplySkin(names[index]);
+  if (!ApplySkin(names[index])) return;
   AppSettings().PutString(keys::kDefaultSkin.section, keys::kDefaultSkin.key, names[index]);
   ApplySkinColours();
 }

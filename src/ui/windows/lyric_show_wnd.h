@@ -44,8 +44,9 @@ class CLyricShowWnd : public CSkin {
   void SetSkinRoots(std::vector<std::u16string> roots) { roots_ = std::move(roots); }
 
   // ---- The window's operations ----
-  // Builds the named skin's window, its work area and display, and everything the skin shows.
-  void ApplySkin(std::u16string_view name);
+  // Builds the named skin's window, its work area and display, and everything the skin shows;
+  // false (logged) when that skin could not be loaded and the window kept what it had.
+  bool ApplySkin(std::u16string_view name);
   const std::u16string& SkinName() const { return skinName_; }
   // The skin's display colours ("BackgroundColor"...) become the settings and the display's.
   void ApplySkinColours();
@@ -72,6 +73,7 @@ class CLyricShowWnd : public CSkin {
   // ---- CSkin ----
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
   std::unique_ptr<CUIObject> CreateControl(std::u16string_view className) override;
+  void ClearSkin() override;
   void OnCommand(uint32_t id) override;
   void OnContextMenu(int32_t x, int32_t y) override;
   bool OnCreate() override;
