@@ -201,7 +201,9 @@ TEST_F(MainWindowTest, TheMenuChecksFollowTheState) {
   int checkedSkins = 0;
   for (uint32_t id = kMenuFirstSkin; const MenuItem* item = FindItem(menu, id); ++id) {
     checkedSkins += item->checked;
-    if (item->checked) EXPECT_EQ(U8(item->text), "base");
+    if (item->checked) {
+      EXPECT_EQ(U8(item->text), "base");
+    }
   }
   EXPECT_EQ(checkedSkins, 1);
 }

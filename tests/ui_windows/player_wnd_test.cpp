@@ -234,8 +234,27 @@ TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoa
     EXPECT_EQ(system.messagesShown.size(), c.boxes);
     EXPECT_EQ(test::ReadFileBytes(dir.File("song.lrc")).find("[offset:") != std::string::npos, c.saved)
         << c.noPrompt << " " << c.stored;
-    if (c.boxes) EXPECT_EQ(GetSetting(AppSettings(), keys::kSavePromptDefValue), c.answers.front());
+    if (c.boxes) {
+      EXPECT_EQ(GetSetting(AppSettings(), keys::kSavePromptDefValue), c.answers.front());
+    }
   }
+}
+
+TEST_F(PlayingWindowTest, OpenedLyricsBecomeTheSongsLyrics) {
+  test::WriteFileBytes(dir.File("other.lrc"), "[00:01.00]chosen line\n");
+  Notice(kNotifySongChanged, 0,
+         std::make_shared<const SongChange>(SongChange{u"Singer - Song", U16(dir.File("song.wav")), 30000}));
+  Notice(kNotifySongStarted, 0);
+  EXPECT_FALSE(app.Document().IsLoaded());
+  system.fileAnswers.push_back({U16(dir.File("other.lrc"))});
+  window.OnCommand(kMenuOpenLyrics);
+  std::u16string address;
+  ASSERT_TRUE(app.LocalSearch().GetAssociation(CLyricsLocalSearch::SongKey(U16(dir.File("song.wav")), u"Singer - Song"),
+                                               address));
+  EXPECT_EQ(U8(address), dir.File("other.lrc"));
+  Notice(kNotifySongChanged, 0);  // the reload the command asked for
+  ASSERT_EQ(app.Document().GetLineCount(), 1);
+  EXPECT_EQ(U8(app.Document().GetTimedLines()[0]->JoinedText()), "chosen line");
 }
 
 TEST_F(PlayingWindowTest, DraggingTheSeekSliderShowsWhereItGoesAndSeeksWhenLetGo) {

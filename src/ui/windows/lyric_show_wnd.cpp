@@ -503,11 +503,10 @@ int CLyricShowWnd::AskSaveLyrics() {
   askingSave_ = true;
   bool dontAsk = false;
   int answer = dialogs_ ? dialogs_->AskSaveLyrics(this, dontAsk) : 0;
-  if (answer == 0) {
-    answer = WindowSystem() ? WindowSystem()->MessageBox(
-                                  this, Translate(u"The lyrics file was modified, sure to save it?"),
-                                  Translate(u"Confirm to save the lyrics file"), kMbYesNoCancel | kMbIconQuestion)
-                            : kIdCancel;
+  if (answer == 0 && WindowSystem()) {
+    answer =
+        WindowSystem()->MessageBox(this, Translate(u"The lyrics file was modified, sure to save it?"),
+                                   Translate(u"Confirm to save the lyrics file"), kMbYesNoCancel | kMbIconQuestion);
   }
   askingSave_ = false;
   if (answer != kIdYes && answer != kIdNo) answer = kIdCancel;
