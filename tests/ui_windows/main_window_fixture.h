@@ -82,6 +82,11 @@ class MainWindowTest : public ::testing::Test {
     m.data = std::move(data);
     window.WindowProc(m);
   }
+  // Lyrics are read on a work thread; their answer comes through the loop.
+  void WaitForLyrics() {
+    for (int i = 0; i < 400 && app.LyricsJobsRunning() > 0; ++i) MessageLoop::Main().RunFor(5);
+    MessageLoop::Main().RunFor(5);
+  }
   std::string Text(uint32_t id) {
     CUIObject* c = window.FindControl(id);
     return c ? U8(c->Text()) : "(none)";

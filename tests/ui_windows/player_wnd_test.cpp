@@ -209,6 +209,7 @@ TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoa
     Notice(kNotifySongChanged, 0,
            std::make_shared<const SongChange>(SongChange{u"Singer - Song", U16(dir.File("song.wav")), 30000}));
     Notice(kNotifySongStarted, 0);
+    WaitForLyrics();
   };
   const struct {
     int noPrompt, stored;  // the settings before
@@ -245,6 +246,7 @@ TEST_F(PlayingWindowTest, OpenedLyricsBecomeTheSongsLyrics) {
   Notice(kNotifySongChanged, 0,
          std::make_shared<const SongChange>(SongChange{u"Singer - Song", U16(dir.File("song.wav")), 30000}));
   Notice(kNotifySongStarted, 0);
+  WaitForLyrics();
   EXPECT_FALSE(app.Document().IsLoaded());
   system.fileAnswers.push_back({U16(dir.File("other.lrc"))});
   window.OnCommand(kMenuOpenLyrics);
@@ -253,6 +255,7 @@ TEST_F(PlayingWindowTest, OpenedLyricsBecomeTheSongsLyrics) {
                                                address));
   EXPECT_EQ(U8(address), dir.File("other.lrc"));
   Notice(kNotifySongChanged, 0);  // the reload the command asked for
+  WaitForLyrics();
   ASSERT_EQ(app.Document().GetLineCount(), 1);
   EXPECT_EQ(U8(app.Document().GetTimedLines()[0]->JoinedText()), "chosen line");
 }
@@ -299,8 +302,7 @@ TEST_F(PlayingWindowTest, ASongChangeShowsTheSongAndItsLyricsLoadWhenItStarts) {
   EXPECT_EQ(Text(kIdTitleText), "Singer - Song");
   EXPECT_FALSE(app.Document().IsLoaded()) << "not before the song starts";
   Notice(kNotifySongStarted, 0);
-  // The lyrics are read on a work thread; their answer comes through the loop.
-  for (int i = 0; i < 400 && !app.Document().IsLoaded(); ++i) MessageLoop::Main().RunFor(5);
+  WaitForLyrics();
   ASSERT_EQ(app.Document().GetLineCount(), 1);
   auto* seek = dynamic_cast<CSkinSeekCtrl*>(window.FindControl(kIdSeek));
   ASSERT_NE(seek, nullptr);

@@ -127,6 +127,8 @@ bool CLSPlayerWnd::OnCreate() {
 void CLSPlayerWnd::OnDestroy() {
   StopAndStoreState();
   app_.SetSavePrompt({});
+  app_.SetLyricsChanged({});
+  app_.Online().SetOpenDialog({});
   CLyricShowWnd::OnDestroy();
 }
 
