@@ -7,6 +7,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "player/player.h"
 #include "skin/skin_res_mgr.h"
+#include "ui/lyrics_search_dialog.h"
 #include "ui/qt_main_dialogs.h"
 #include "ui/windows/player_wnd.h"
 
@@ -16,6 +17,8 @@ struct DesktopWindow::Impl {
   Impl(CPlayer& player, CCadenzoMain& app)
       : decoder(qGuiApp->devicePixelRatio()), resources(decoder), window(resources, player, app, &dialogs) {
     dialogs.SetTranslator([](std::u16string_view text) { return LanguageTool().Translate(text); });
+    dialogs.SetLyricsSearch(
+        [&app](CBaseWnd* owner, const LyricsSearchRequest& song) { OpenLyricsSearchDialog(app, owner, song); });
   }
 
   QtBitmapDecoder decoder;
