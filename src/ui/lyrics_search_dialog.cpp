@@ -1,6 +1,7 @@
 #include "ui/lyrics_search_dialog.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "base/text.h"
 #include "download/download_task.h"
@@ -108,6 +110,8 @@ class LyricsSearchDialog final : public QDialog {
 
   // The song the dialog is for; the list starts with what the cache holds for it.
   void SetSong(const LyricsSearchRequest& song) {
+    closing_ = false;
+    staleSearch_ = running_ != nullptr;  // its answer is for the song before
     song_ = song;
     artist_->setText(ToQt(song.artist));
     title_->setText(ToQt(song.title));
@@ -165,11 +169,25 @@ class LyricsSearchDialog final : public QDialog {
     }
   }
 
+  // Closed while a search runs: hidden until its answer lets the dialog go, so that closing never
+  // waits for a slow server.
+  void closeEvent(QCloseEvent* event) override {
+    if (!running_) return QDialog::closeEvent(event);
+    event->ignore();
+    closing_ = true;
+    hide();
+  }
+
   void OnSearched(PageSearch* done) {
     if (running_.get() != done) return;
     running_->Join();
     const std::unique_ptr<PageSearch> run = std::move(running_);
+    if (closing_) {
+      deleteLater();
+      return;
+    }
     UpdateButtons();
+    if (std::exchange(staleSearch_, false)) return;
     if (run->SearchResult() == kNotFound) {
       Status(app_.Online().Translate(
                  u"Sorry, no result returned. Please make sure you enter the correct artist name and title.") +
@@ -279,6 +297,8 @@ class LyricsSearchDialog final : public QDialog {
   std::map<int, OnlineResultList> pages_;
   OnlineResultList shown_;
   int page_ = 0, pageCount_ = 0;
+  bool closing_ = false;
+  bool staleSearch_ = false;
   std::unique_ptr<PageSearch> running_;
 };
 

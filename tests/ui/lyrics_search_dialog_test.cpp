@@ -145,5 +145,22 @@ TEST(LyricsSearchDialog, ErrorsAreShownInTheDialog) {
   }
 }
 
+TEST(LyricsSearchDialog, ClosingDuringASearchDoesNotWaitForTheServer) {
+  test::QtTestApp(true);
+  LyricsTestServer slow({"--misbehave=delay", "--delay=2"});
+  ASSERT_TRUE(slow.Started());
+  Program program(slow.Port());
+  OpenLyricsSearchDialog(program.app, nullptr, {u"", u"", u"The Harbour Lights", u"Morning Tide"});
+  QPointer<QWidget> dialog = OpenLyricsSearchDialogWidget();
+  Child<QPushButton>("search").click();
+  const auto start = std::chrono::steady_clock::now();
+  dialog->close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_FALSE(dialog->isVisible());
+  // The answer lets it go.
+  EXPECT_TRUE(Program::RunUntil([&] { return dialog.isNull(); }));
+}
+
 }  // namespace
 }  // namespace cz
