@@ -277,6 +277,28 @@ TEST_F(PlayingWindowTest, DraggingTheSeekSliderShowsWhereItGoesAndSeeksWhenLetGo
   EXPECT_LT(player.GetPosition(), 14000);
 }
 
+TEST_F(PlayingWindowTest, TheInformationTextTurnsThroughTheSongsTagsSkippingEmptyOnes) {
+  // Tagged by lame: artist, album and genre, no year; 32 kbps.
+  const std::string mp3 = dir.File("tagged.mp3");
+  ASSERT_EQ(test::RunCommand("lame --quiet -b 32 --ta 'The Artist' --tl 'The Album' --tg Rock '" +
+                             dir.File("song.wav") + "' '" + mp3 + "'"),
+            0);
+  player.ClearPlaylist();
+  player.AddFile(U16(mp3));
+  window.OnCommand(kIdPlay);
+  Notice(kNotifyPlayerState, player.GetState());
+  EXPECT_EQ(Text(kIdInfoText), "Playing");
+  std::vector<std::string> shown;
+  for (int i = 0; i < 5; ++i) {
+    window.OnTimer(CLSPlayerWnd::kTimerInfo);
+    shown.push_back(Text(kIdInfoText));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"The Artist", "The Album", "32 kbps", "Rock", "The Artist"}));
+  window.OnCommand(kIdPause);
+  Notice(kNotifyPlayerState, player.GetState());
+  EXPECT_EQ(Text(kIdInfoText), "Paused");
+}
+
 TEST_F(PlayingWindowTest, TheSleepTimerStopsPlaybackWhenItsMinutesHavePassed) {
   dialogs.sleepMinutes = 5000;  // stored as at most 1000
   window.OnCommand(kIdPlay);
