@@ -1,6 +1,7 @@
 #include "lyrics/kz_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <list>
 #include <map>
 #include <unordered_map>
@@ -19,7 +20,8 @@
 namespace cz {
 namespace {
 
-IEmbeddedLyrics* g_embedded = nullptr;
+// Installed again by every loader that needs it, from any thread.
+std::atomic<IEmbeddedLyrics*> g_embedded{nullptr};
 
 bool IsEmbeddedKind(int kind) { return kind == kSourceId3Sylt || kind == kSourceId3Uslt || kind == kSourceLyrics3v2; }
 
@@ -86,9 +88,12 @@ Result CKzData::Load(std::u16string_view songPath, int32_t songLength, std::u16s
   const std::u16string song(songPath);
   const int kind = ClassifyLyricsUrl(url);
   Result r;
-  if (IsEmbeddedKind(kind))
-    r = g_embedded ? g_embedded->Load(*this, kind, song, url, forceEncoding, encodingId) : kFileNotSupported;
-  else r = OpenFile(url, forceEncoding, encodingId);
+  if (IsEmbeddedKind(kind)) {
+    IEmbeddedLyrics* embedded = g_embedded.load();
+    r = embedded ? embedded->Load(*this, kind, song, url, forceEncoding, encodingId) : kFileNotSupported;
+  } else {
+    r = OpenFile(url, forceEncoding, encodingId);
+  }
   songPath_ = song;
   lyricsUrl_ = url;
   sourceKind_ = kind;
@@ -155,7 +160,8 @@ Result CKzData::Save() {
   if (!loaded_) return kFailed;
   if (!IsModified()) return kOk;
   if (IsEmbeddedKind(sourceKind_)) {
-    const Result r = g_embedded ? g_embedded->Save(*this, sourceKind_) : kFileNotSupported;
+    IEmbeddedLyrics* embedded = g_embedded.load();
+    const Result r = embedded ? embedded->Save(*this, sourceKind_) : kFileNotSupported;
     if (r == kOk) {
       modifiedBits_ = 0;
       savedOffset_ = offset_;
