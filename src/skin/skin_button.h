@@ -12,6 +12,8 @@ class CSkinButton : public CUIObject {
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
   bool OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
   bool OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
+  // A quick second click is a second press, not a gesture of its own.
+  bool OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) override { return OnLButtonDown(flags, x, y); }
   bool OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
   void Draw(IKzGraphicsBase& g) override;
   std::u16string_view GetClassName() const override { return u"Button"; }

@@ -40,6 +40,18 @@ TEST_F(SkinWindowTest, ButtonsDrawThePictureOfTheirState) {
   EXPECT_EQ(Drawn(*Control(9)), Calls{"DrawImage btn.bmp 40,12 20x20 from 40,0"});
 }
 
+// Two quick clicks arrive as a click and a double click: a toggle button turns twice.
+TEST_F(SkinWindowTest, AQuickSecondClickOnAButtonIsASecondClick) {
+  ASSERT_EQ(Load("good"), kOk);
+  auto& shuffle = *static_cast<CSkinButton*>(Control(53));
+  window.OnLButtonDown(kMkLButton, 15, 20);
+  window.OnLButtonUp(0, 15, 20);
+  window.OnLButtonDblClk(kMkLButton, 15, 20);
+  window.OnLButtonUp(0, 15, 20);
+  EXPECT_EQ(window.commands, (std::vector<uint32_t>{53, 53}));
+  EXPECT_FALSE(shuffle.IsChecked());
+}
+
 TEST_F(SkinWindowTest, ImagesCaptionAndScaleImagesCutTheirPieces) {
   ASSERT_EQ(Load("good"), kOk);
   const auto& controls = window.Controls();
