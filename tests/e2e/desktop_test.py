@@ -260,10 +260,6 @@ class Responsiveness(DesktopTest):
                (", ".join("%.0f" % (a * 1000) for a in answers), CLICK_AIM_S * 1000))
         self.assertLess(max(answers), CLICK_AIM_S * SLACK, player.output())
 
-    # Each song change after the first holds the window about 1.3 s when the sound goes through ALSA
-    # (PulseAudio's plugin); into the null output it does not. Marked so until that is mended: an
-    # unexpected success fails the run, so the mark cannot outlive the fault.
-    @unittest.expectedFailure
     def test_clicks_answered_while_songs_change(self):
         player, _ = self.start(*self.songs)
         # Each click right behind a key that changes the song (B next, Z previous: the window's own

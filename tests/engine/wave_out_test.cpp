@@ -140,6 +140,77 @@ TEST_F(WaveOutTest, ASinkThatCannotWriteGivesEveryBlockBackAndTakesNoMore) {
   EXPECT_NE(device_->Write(Header(100)), kOk);
 }
 
+// A sound server holding a write, as PulseAudio's plugin does while its stream starts.
+class HeldSink final : public IAudioSink {
+ public:
+  Result Open(const PcmFormat&) override { return kOk; }
+  void Close() override { Release(); }
+  Result Write(const uint8_t*, uint32_t frames) override {
+    std::unique_lock lk(m_);
+    ++writes_;
+    cv_.notify_all();
+    cv_.wait(lk, [this] { return released_; });
+    frames_ += frames;
+    return kOk;
+  }
+  uint64_t HeardFrames() override {
+    std::lock_guard lk(m_);
+    return frames_;
+  }
+  void WaitHeard(uint32_t) override { SleepMs(1); }
+  void SetPaused(bool) override {}
+  void Drop() override {
+    std::lock_guard lk(m_);
+    ++drops_;
+    frames_ = 0;
+  }
+  std::u16string Name() const override { return u"held"; }
+
+  void WaitForWrite() {
+    std::unique_lock lk(m_);
+    cv_.wait_for(lk, std::chrono::seconds(10), [this] { return writes_ > 0; });
+  }
+  void Release() {
+    std::lock_guard lk(m_);
+    released_ = true;
+    cv_.notify_all();
+  }
+  int Drops() {
+    std::lock_guard lk(m_);
+    return drops_;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool released_ = false;
+  int writes_ = 0, drops_ = 0;
+  uint64_t frames_ = 0;
+};
+
+TEST_F(WaveOutTest, AResetGivesTheBlocksBackWithoutWaitingForAWriteTheSinkHolds) {
+  auto sink = std::make_unique<HeldSink>();
+  HeldSink& held = *sink;
+  ASSERT_EQ(OpenDevice(std::make_unique<CWaveOut>(std::move(sink), false)), kOk);
+  WaveHeader* a = Header(1600);
+  ASSERT_EQ(device_->Write(a), kOk);
+  held.WaitForWrite();
+  ASSERT_EQ(device_->Reset(), kOk);  // the sink still holds the write
+  {
+    std::lock_guard hold(m_);
+    EXPECT_EQ(done_, (std::vector<WaveHeader*>{a}));
+  }
+  // What comes next is played once the sink lets go, after what it held was dropped.
+  WaveHeader* b = Header(1600);
+  ASSERT_EQ(device_->Write(b), kOk);
+  held.Release();
+  EXPECT_EQ(WaitDone(2).back(), b);
+  EXPECT_EQ(held.Drops(), 1);
+  uint64_t position = 0;
+  ASSERT_TRUE(device_->GetPosition(position));
+  EXPECT_EQ(position, 1600u);
+}
+
 TEST(WaveOutChoice, TheSinkIsChosenByName) {
   std::u16string error;
   for (const char16_t* ok : {u"null", u"null:0", u"NULL:25", u"alsa", u"alsa:hw:0,0", u"wav:/tmp/x.wav"})

@@ -119,10 +119,13 @@ Result CWaveOut::Restart() {
 Result CWaveOut::Reset() {
   std::unique_lock lk(m_);
   if (!running_) return kFailed;
-  const uint64_t target = ++resetsAsked_;
+  // The blocks come back at once and the thread drops what the sink holds when its write returns:
+  // a sound server may hold a write for a second, and the caller is often the window's thread.
+  // The thread writes from its own copy, so no block is read after this.
+  ++resetsAsked_;
+  ReturnAll(lk);
   cv_.notify_all();
   sink_->Interrupt();
-  cv_.wait(lk, [&] { return resetsDone_ >= target || !running_; });
   return kOk;
 }
 
@@ -249,23 +252,29 @@ void CWaveOut::WriteNextPiece(std::unique_lock<std::mutex>& lk) {
   }
 }
 
+// Blocks queued since the reset belong to what plays next: they stay, none of them written yet.
 void CWaveOut::DoReset(std::unique_lock<std::mutex>& lk) {
   const uint64_t target = resetsAsked_;
   lk.unlock();
   sink_->Drop();
   lk.lock();
-  ReturnAll(lk);
+  ForgetWritten();
   resetsDone_ = target;
   cv_.notify_all();
+}
+
+// Nothing is with the sink any more (dropped), or nothing will be (returned).
+void CWaveOut::ForgetWritten() {
+  ends_.clear();
+  written_ = offset_ = 0;
+  sinkFrames_ = heard_ = 0;
+  heardMoving_ = false;
 }
 
 void CWaveOut::ReturnAll(std::unique_lock<std::mutex>& lk) {
   std::deque<WaveHeader*> dropped;
   dropped.swap(queue_);
-  ends_.clear();
-  written_ = offset_ = 0;
-  sinkFrames_ = heard_ = 0;
-  heardMoving_ = false;
+  ForgetWritten();
   lk.unlock();
   for (WaveHeader* h : dropped) {
     h->flags |= WaveHeader::kDone;

@@ -39,6 +39,7 @@ class CWaveOut final : public IWaveOutDevice {
   bool CompleteHeard(std::unique_lock<std::mutex>& lk);
   void WriteNextPiece(std::unique_lock<std::mutex>& lk);
   void DoReset(std::unique_lock<std::mutex>& lk);
+  void ForgetWritten();
   // Returns every queued header, as a reset does.
   void ReturnAll(std::unique_lock<std::mutex>& lk);
 
