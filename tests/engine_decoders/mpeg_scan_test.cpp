@@ -219,6 +219,48 @@ TEST(MpegScanTest, AConstantRateKeepsItsArithmeticWithoutAWalk) {
   EXPECT_EQ(index.Frames(), 0);
 }
 
+// Constant-rate frames at 128 kbit/s and 44.1 kHz, padded as an encoder pads them (417.96 bytes
+// each on average); starts gets where each begins.
+std::string PaddedFrames(int n, std::vector<int64_t>& starts) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    starts.push_back(int64_t(out.size()));
+    const bool padded = (i + 1) * 128000LL * 144 / 44100 - i * 128000LL * 144 / 44100 == 418;
+    std::string frame(padded ? 418 : 417, '\0');
+    frame.replace(0, 4, padded ? "\xFF\xFB\x92\x40" : "\xFF\xFB\x90\x40");
+    out += frame;
+  }
+  return out;
+}
+
+TEST(MpegScanTest, AConstantRateSeekStartsAtItsFrameEvenPastBytesThatPassForAHeader) {
+  std::vector<int64_t> starts;
+  const std::string clean = PaddedFrames(400, starts);
+  for (const int64_t ms : {int64_t{700}, int64_t{6000}}) {
+    MpegStreamInfo info;
+    CMpegFrameIndex index;
+    Ref<IMediaInput> cleanIn(new CMIMemory(clean));
+    ASSERT_EQ(ScanMpegStream(*cleanIn, info, index), kOk);
+    ASSERT_FALSE(info.isVbr);
+    const MpegSeekPoint plain = MpegSeekPointFor(info, ms);
+    const int64_t first = ms * 44100 / 1000 / 1152 - plain.primingFrames;
+    // Inside the frame before: a header with a sync word where its length ends, all libmad checks.
+    std::string fake = clean;
+    const size_t at = size_t(plain.offset) + 8;
+    ASSERT_LT(at + 417 + 4, size_t(starts[size_t(first) + 1]));
+    fake.replace(at, 4, "\xFF\xFB\x90\x40");
+    fake.replace(at + 417, 4, "\xFF\xFB\x90\x40");
+    for (const bool faked : {false, true}) {
+      SCOPED_TRACE(std::to_string(ms) + (faked ? " with a false header" : ""));
+      Ref<IMediaInput> in(new CMIMemory(faked ? fake : clean));
+      const MpegSeekPoint p = SeekPointInStream(*in, info, index, ms);
+      EXPECT_EQ(p.offset, starts[size_t(first)]);
+      EXPECT_EQ(p.primingFrames, plain.primingFrames);
+      EXPECT_EQ(p.skipSamples, plain.skipSamples);
+    }
+  }
+}
+
 TEST(MpegScanTest, VariableRateSeeksStartAtAFrameExactly) {
   const std::vector<int> rates = Repeat({32, 320, 128, 64, 256}, 200);
   std::vector<int64_t> starts;

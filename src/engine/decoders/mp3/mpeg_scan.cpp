@@ -21,6 +21,8 @@ constexpr double kReservoirBytes = 511;
 constexpr int64_t kVbrPrimingFrames = 9;
 // Enough for a few frames of any rate, to compare their bit rates.
 constexpr size_t kRateProbeBytes = 6144;
+// A few of the largest frames (layer I and II reach 1,728 bytes) past the frame a seek looks for.
+constexpr int64_t kFrameSearchBytes = 16384;
 
 uint32_t BigEndian32(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -138,6 +140,53 @@ bool Seekable(const MpegStreamInfo& info, int64_t ms) {
   return info.Found() && info.samplesPerFrame != 0 && info.frameSize > 0 && ms > 0;
 }
 
+bool SameStream(const mad_header& a, const mad_header& b) {
+  return a.layer == b.layer && a.samplerate == b.samplerate &&
+         (a.mode == MAD_MODE_SINGLE_CHANNEL) == (b.mode == MAD_MODE_SINGLE_CHANNEL);
+}
+
+// The first offset from `from` on where frames of the stream follow each other, kFrameChain of them
+// or up to the end of the sound; `from` when there is none. A seek by arithmetic lands amid a frame,
+// whose data may pass for a header (loud sound is full of 0xFF bytes), and libmad takes a header
+// that is followed by no more than a sync word.
+int64_t FrameStartFrom(IMediaInput& input, const MpegStreamInfo& info, int64_t from) {
+  constexpr int kFrameChain = 3;
+  const size_t want = static_cast<size_t>(std::clamp<int64_t>(info.audioEnd - from, 0, kFrameSearchBytes));
+  std::vector<unsigned char> bytes(want + MAD_BUFFER_GUARD);
+  if (want == 0 || input.SeekTo(from, IMediaInput::kFromStart) != kOk) return from;
+  const size_t n = input.Read(bytes.data(), want);
+  const bool toTheEnd = n == static_cast<size_t>(info.audioEnd - from);
+  mad_stream stream;
+  mad_stream_init(&stream);
+  mad_header header;
+  mad_header_init(&header);
+  int64_t found = from;
+  for (size_t p = 0; p + 4 <= n; ++p) {
+    if (bytes[p] != 0xFF || (bytes[p + 1] & 0xE0) != 0xE0) continue;
+    // A buffered stream is in sync: each header is read exactly where the one before ends.
+    mad_stream_buffer(&stream, bytes.data() + p, n - p + MAD_BUFFER_GUARD);
+    int chained = 0;
+    bool atEnd = false;
+    while (chained < kFrameChain && !atEnd && mad_header_decode(&header, &stream) == 0 &&
+           SameStream(header, info.header)) {
+      ++chained;
+      atEnd = toTheEnd && stream.next_frame == bytes.data() + n;
+    }
+    if (chained == kFrameChain || (chained > 0 && atEnd)) {
+      found = from + static_cast<int64_t>(p);
+      break;
+    }
+  }
+  mad_header_finish(&header);
+  mad_stream_finish(&stream);
+  return found;
+}
+
+MpegSeekPoint AtFrameStart(IMediaInput& input, const MpegStreamInfo& info, MpegSeekPoint p) {
+  if (p.offset != info.audioStart) p.offset = FrameStartFrom(input, info, p.offset);
+  return p;
+}
+
 }  // namespace
 
 MpegSeekPoint MpegSeekPointFor(const MpegStreamInfo& info, int64_t ms) {
@@ -155,14 +204,14 @@ MpegSeekPoint MpegSeekPointFor(const MpegStreamInfo& info, int64_t ms) {
 }
 
 MpegSeekPoint SeekPointInStream(IMediaInput& input, const MpegStreamInfo& info, CMpegFrameIndex& index, int64_t ms) {
-  if (!info.isVbr || !Seekable(info, ms)) return MpegSeekPointFor(info, ms);
+  if (!info.isVbr || !Seekable(info, ms)) return AtFrameStart(input, info, MpegSeekPointFor(info, ms));
   const FrameTarget t = TargetOf(info, ms);
   const int64_t first = std::max<int64_t>(0, t.frame - t.back);
   index.WalkTo(input, first);
   if (first >= index.Frames()) {
     // Past the end (nothing plays) or past the walk's limit (the average must do).
     if (index.Complete()) return {index.WalkedEnd(), 0, 0};
-    return MpegSeekPointFor(info, ms);
+    return AtFrameStart(input, info, MpegSeekPointFor(info, ms));
   }
   const auto [kept, offset] = index.KeptFrameAtOrBefore(first);
   return {offset, t.frame - kept, t.skipSamples};

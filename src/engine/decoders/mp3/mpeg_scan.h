@@ -57,7 +57,8 @@ struct MpegSeekPoint {
 // By arithmetic on the average frame size.
 MpegSeekPoint MpegSeekPointFor(const MpegStreamInfo& info, int64_t ms);
 // A variable-rate stream through the frame index, walked as far as the target needs: the frame of
-// ms is found exactly. Constant-rate streams and targets past the walk's limit by arithmetic.
+// ms is found exactly. Constant-rate streams and targets past the walk's limit by arithmetic, then
+// at the first header from there on that more frames of the stream follow.
 MpegSeekPoint SeekPointInStream(IMediaInput& input, const MpegStreamInfo& info, CMpegFrameIndex& index, int64_t ms);
 
 }  // namespace cz::engine
