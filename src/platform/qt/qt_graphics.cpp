@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include "platform/files.h"
+#include "platform/qt/qt_shaped_text.h"
 #include "platform/qt/qt_text.h"
 #include "base/text.h"
 #include "runtime/log.h"
@@ -159,18 +160,15 @@ KzSize QtGraphics::DrawRuns(std::u16string_view text, int32_t x, int32_t top, in
   KzSize extent{0, 0};
   for (const TextRun& run : SplitTextRuns(text, base)) {
     if (draw && x + extent.cx >= maxRight) break;
-    const QFont& font = FontFor(run.charSet);
-    const QFontMetrics m(font);
-    const QString s = ToQt(text.substr(run.begin, run.length));
-    const int32_t w = m.horizontalAdvance(s);
+    const ShapedText& shaped = Shaped(FontFor(run.charSet), ToQt(text.substr(run.begin, run.length)));
+    const int32_t w = shaped.Width();
     if (draw) {
-      p_->setFont(font);
-      if (!transparent_) p_->fillRect(QRect(x + extent.cx, top, w, m.height()), ToQt(bkColor_));
+      if (!transparent_) p_->fillRect(QRect(x + extent.cx, top, w, shaped.Height()), ToQt(bkColor_));
       p_->setPen(ToQt(textColor_));
-      p_->drawText(QPoint(x + extent.cx, top + m.ascent()), s);
+      shaped.Draw(*p_, x + extent.cx, top + shaped.Ascent());
     }
     extent.cx += w;
-    extent.cy = std::max(extent.cy, int32_t(m.height()));
+    extent.cy = std::max(extent.cy, shaped.Height());
   }
   p_->setPen(QPen(Qt::black, 1));
   return extent;
