@@ -92,7 +92,9 @@ uint32_t MessageLoop::MsUntilNextTimer() {
   std::lock_guard lock(m_);
   const auto due = NextDue();
   if (due == Clock::time_point::max()) return kNoTimer;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+  // Rounded up: a window system that waits this long finds the timer due, instead of waking early
+  // and waiting 0 ms again and again until it is.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
   return static_cast<uint32_t>(std::max<int64_t>(ms, 0));
 }
 
@@ -134,6 +136,11 @@ int MessageLoop::DispatchPending() {
   // Bounded, so that a timer due at once or a handler that posts to itself can't starve the caller.
   for (size_t budget = queue_.size() + timers_.size() + 1; budget > 0 && !quit_ && DispatchOne(lock); --budget) ++n;
   return n;
+}
+
+bool MessageLoop::HasPosted() {
+  std::lock_guard lock(m_);
+  return !queue_.empty();
 }
 
 void MessageLoop::RunFor(uint32_t ms) {

@@ -75,9 +75,11 @@ class MessageLoop {
   void Quit(int exitCode);
   // Delivers what is due now (queued messages, then expired timers); returns how many.
   int DispatchPending();
+  // Whether posted messages wait (DispatchPending leaves those posted beyond its budget).
+  bool HasPosted();
   // Runs for at most ms (or until Quit); for tests and short waits.
   void RunFor(uint32_t ms);
-  // Milliseconds until the next timer is due; kNoTimer when none.
+  // Milliseconds until the next timer is due, rounded up; kNoTimer when none.
   static constexpr uint32_t kNoTimer = 0xFFFFFFFF;
   uint32_t MsUntilNextTimer();
   // Called after each Post, SetTimer, KillTimer and Quit, on the thread that made it, so a window

@@ -101,6 +101,20 @@ TEST(MessageLoop, EveryChangeAWindowSystemMustSeeCallsTheWakeHook) {
   }
 }
 
+TEST(MessageLoop, WaitingTheMillisecondsUntilTheNextTimerFindsItDue) {
+  MessageLoop loop;
+  int ticks = 0;
+  const WindowHandle w = loop.AddWindow([&](const Message& m) { ticks += m.id == kWmTimer; });
+  loop.SetTimer(w, 3, 5);
+  // Partway into a millisecond, so that the time left is not a whole number of them.
+  std::this_thread::sleep_for(std::chrono::microseconds(2300));
+  const uint32_t ms = loop.MsUntilNextTimer();
+  ASSERT_LE(ms, 3u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  loop.DispatchPending();
+  EXPECT_EQ(ticks, 1);
+}
+
 // A window system that pumps the loop only when woken and re-arms its own single-shot timer for the
 // next program timer, as the desktop's bridge does. A timer set by one of the window system's own
 // handlers (not from inside a dispatch) must still fire.

@@ -1,6 +1,7 @@
 // Qt's event loop pumps the program's MessageLoop: one loop, not two. Posted messages wake it
-// through the loop's wake hook (any thread; it only queues a pump), and a single-shot timer waits
-// for the next program timer. User-interface thread only.
+// through the loop's wake hook (another thread's queue a pump; this thread's are pumped before Qt's
+// loop waits again), and a single-shot timer waits for the next program timer. User-interface
+// thread only.
 #pragma once
 #include <QObject>
 #include <QTimer>
@@ -21,6 +22,7 @@ class QtLoopBridge final : public QObject {
 
  private:
   struct Wake;
+  void QueuePump();
   MessageLoop& loop_;
   QTimer timer_;
   std::shared_ptr<Wake> wake_;
