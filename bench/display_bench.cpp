@@ -86,23 +86,27 @@ struct Scene {
   CountingGraphics g;
 };
 
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Times the refresh at each tick after drawing the tick before it (untimed); with full, the full
 // repaint of the same frame instead.
 void RunTicks(benchmark::State& state, std::u16string_view style, DisplaySize size, const std::vector<int32_t>& ticks,
               bool full) {
   Scene scene(style, size);
-  size_t i = 0;
-  for (auto _ : state) {
-    const int32_t p = ticks[i++ % ticks.size()];
-    scene.Refresh(p - 10);
-    scene.doc.SetPlayPosition(p);
-    KzRect dirty;
-    const auto start = std::chrono::steady_clock::now();
-    if (full) scene.show->Draw(scene.g);
-    else scene.show->DrawLyrics(scene.g, &dirty);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  state.counters["ticks"] = double(ticks.size());
+  bench::TimeDisplayTicks(
+      state, ticks,
+      [&](int32_t p) {
+        scene.Refresh(p - 10);
+        scene.doc.SetPlayPosition(p);
+      },
+      [&](int32_t) {
+        KzRect dirty;
+        if (full) scene.show->Draw(scene.g);
+        else scene.show->DrawLyrics(scene.g, &dirty);
+      },
+      WallSeconds);
 }
 
 // Every 10 ms tick of the song in turn, as the refresh timer draws it (ticks where nothing changed

@@ -74,16 +74,13 @@ double ThreadCpuSeconds() {
 void TimeTicks(benchmark::State& state, std::u16string_view style, DisplaySize size, const std::vector<int32_t>& ticks,
                bool full) {
   Display d(style, size);
-  size_t i = 0;
-  for (auto _ : state) {
-    const int32_t p = ticks[i++ % ticks.size()];
-    d.Refresh(p - kTick);
-    const double start = ThreadCpuSeconds();
-    if (full) d.FullRepaint(p);
-    else d.Refresh(p);
-    state.SetIterationTime(ThreadCpuSeconds() - start);
-  }
-  state.counters["ticks"] = double(ticks.size());
+  bench::TimeDisplayTicks(
+      state, ticks, [&](int32_t p) { d.Refresh(p - kTick); },
+      [&](int32_t p) {
+        if (full) d.FullRepaint(p);
+        else d.Refresh(p);
+      },
+      ThreadCpuSeconds);
 }
 
 // The song played in real time: a refresh every 10 ms, the thread asleep between them.

@@ -39,6 +39,22 @@ inline DisplayTicks SortDisplayTicks(int32_t end, const std::function<KzRect(int
   return t;
 }
 
+// Times draw(p) at each of the ticks in turn, after prepare(p) has moved the display to the tick
+// before it (untimed); seconds() is the clock, wall or thread time.
+template <class Prepare, class Draw>
+void TimeDisplayTicks(benchmark::State& state, const std::vector<int32_t>& ticks, Prepare prepare, Draw draw,
+                      double (*seconds)()) {
+  size_t i = 0;
+  for (auto _ : state) {
+    const int32_t p = ticks[i++ % ticks.size()];
+    prepare(p);
+    const double start = seconds();
+    draw(p);
+    state.SetIterationTime(seconds() - start);
+  }
+  state.counters["ticks"] = double(ticks.size());
+}
+
 // Registers NAME/KIND and NAME/KIND/full for each kind of ticks that occurs: run(state, ticks, full)
 // times the refresh (full false) or the full repaint of the same frame, by manual time. Each pair's
 // ratio goes to ratios, labelled LABEL KIND, with the kind's aim.

@@ -38,14 +38,8 @@ class DisplayWindowTest : public ::testing::Test {
   }
   RecordingGraphics& BackBuffer() { return dynamic_cast<RecordingGraphics&>(*window.BackBuffer()); }
 
-  // Bitmaps known by name only.
-  struct Decoder : IBitmapDecoder {
-    std::unique_ptr<IKzBitmap> Decode(const std::u16string& path, const std::u16string&) override {
-      return std::make_unique<RecordingBitmap>(U8(path.substr(path.rfind('/') + 1)), 64, 32);
-    }
-  };
   HeadlessWindowSystem system;
-  Decoder decoder;
+  RecordingBitmapDecoder decoder;
   CSkinResMgr resources;
   CSkin window;
   CKzData doc;

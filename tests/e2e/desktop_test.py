@@ -242,8 +242,6 @@ class Responsiveness(DesktopTest):
             player.hover("ID_TXT_TITLE")
             player.hover("ID_LOOP")
             before = player.wait_still("ID_LOOP", quiet=0.15)
-            # Two clicks within the double-click time make a double click.
-            time.sleep(max(0.0, (answers and t + 0.6 - time.monotonic()) or 0.0))
             if key:
                 self.desktop.screen.key(key)
             t = time.monotonic()

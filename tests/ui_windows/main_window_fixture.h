@@ -97,13 +97,8 @@ class MainWindowTest : public ::testing::Test {
   }
   RecordingGraphics& BackBuffer() { return dynamic_cast<RecordingGraphics&>(*window.BackBuffer()); }
 
-  struct Decoder : IBitmapDecoder {
-    std::unique_ptr<IKzBitmap> Decode(const std::u16string& path, const std::u16string&) override {
-      return std::make_unique<RecordingBitmap>(U8(path.substr(path.rfind('/') + 1)), 64, 32);
-    }
-  };
   HeadlessWindowSystem system;
-  Decoder decoder;
+  RecordingBitmapDecoder decoder;
   CSkinResMgr resources;
   CCadenzoMain app;
   CPlayer player;

@@ -5,6 +5,11 @@
 #include "base/text.h"
 
 namespace cz {
+
+std::unique_ptr<IKzBitmap> RecordingBitmapDecoder::Decode(const std::u16string& path, const std::u16string&) {
+  return std::make_unique<RecordingBitmap>(Utf16ToUtf8(path.substr(path.rfind(u'/') + 1)), w_, h_);
+}
+
 namespace {
 
 std::string Fmt(const char* format, auto... args) {

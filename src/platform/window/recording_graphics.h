@@ -22,6 +22,16 @@ class RecordingBitmap final : public IKzBitmap {
   int32_t w_, h_;
 };
 
+// Pictures known by their file name only, all of one size: a skin loads without any image files.
+class RecordingBitmapDecoder final : public IBitmapDecoder {
+ public:
+  explicit RecordingBitmapDecoder(int32_t w = 64, int32_t h = 32) : w_(w), h_(h) {}
+  std::unique_ptr<IKzBitmap> Decode(const std::u16string& path, const std::u16string& path2x) override;
+
+ private:
+  int32_t w_, h_;
+};
+
 class RecordingGraphics final : public IKzGraphicsBase {
  public:
   explicit RecordingGraphics(std::string name = "g", int32_t charWidth = 8, int32_t lineHeight = 16)
