@@ -6,11 +6,6 @@
 #include "platform/window/window.h"
 
 namespace cz {
-namespace {
-
-constexpr int kAnswerYes = 6;
-
-}  // namespace
 
 bool VersionNotice::ShowNewVersion(const UpdateInfo& info) {
   IWindowSystem* system = WindowSystem();
@@ -19,8 +14,7 @@ bool VersionNotice::ShowNewVersion(const UpdateInfo& info) {
       Format(Translate(u"Cadenzo %d.%d.%d is out."), info.version.major, info.version.minor, info.version.build);
   if (!info.feature.empty()) text += u"\n\n" + info.feature;
   text += u"\n\n" + Translate(u"Visit website");
-  return system->MessageBox(nullptr, text, Translate(u"New Version Notice"), kMbYesNo | kMbIconInformation) ==
-         kAnswerYes;
+  return system->MessageBox(nullptr, text, Translate(u"New Version Notice"), kMbYesNo | kMbIconInformation) == kIdYes;
 }
 
 void VersionNotice::ShowMessage(const std::u16string& text) {

@@ -219,7 +219,6 @@ TEST_F(MainWindowTest, TheMenuButtonOpensTheMenuAndItsChoiceIsCarriedOut) {
 
 TEST_F(MainWindowTest, ChoosingASkinAppliesAndStoresIt) {
   Create();
-  MainMenuState probe;
   system.menuAnswers.push_back(0);
   window.OnContextMenu(0, 0);
   uint32_t nodivider = 0;

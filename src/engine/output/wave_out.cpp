@@ -260,7 +260,6 @@ void CWaveOut::DoReset(std::unique_lock<std::mutex>& lk) {
   lk.lock();
   ForgetWritten();
   resetsDone_ = target;
-  cv_.notify_all();
 }
 
 // Nothing is with the sink any more (dropped), or nothing will be (returned).

@@ -44,7 +44,7 @@ std::vector<KeyShortcut> LoadKeyShortcuts(CProfile& settings) {
   for (const Row& r : kRows) {
     const uint32_t def = (r.key << 16) | r.modifiers;
     const uint32_t value = uint32_t(settings.GetInt(kMainSection, r.setting, int32_t(def)));
-    table.push_back({r.command, value >> 16, value & 0xFFFF, r.key, r.modifiers, r.setting});
+    table.push_back({r.command, value >> 16, value & 0xFFFF});
   }
   return table;
 }

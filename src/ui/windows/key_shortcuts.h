@@ -3,7 +3,6 @@
 // none), read when the window is created.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace cz {
@@ -17,9 +16,6 @@ struct KeyShortcut {
   uint32_t command = 0;
   uint32_t key = 0;  // 0: no key
   uint32_t modifiers = 0;
-  uint32_t defaultKey = 0;
-  uint32_t defaultModifiers = 0;
-  std::u16string setting;
 };
 
 // The 17 rows with their keys from the settings (defaults where a setting is missing).

@@ -83,7 +83,6 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   int WorkAreaMode() const { return workAreaMode_; }
   // Stores the mode and lays the work area out again.
   void SetWorkAreaMode(int mode);
-  const std::vector<KeyShortcut>& Shortcuts() const { return shortcuts_; }
   bool SleepTimerRunning() const { return sleepStart_ != 0; }
   // Where a relative seek lands: not before 0 nor past a known length; the seek buttons round
   // down to whole seconds.

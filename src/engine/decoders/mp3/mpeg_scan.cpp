@@ -55,6 +55,12 @@ bool Agree(const mad_header& a, const mad_header& b) {
   return a.layer == b.layer && a.mode == b.mode && a.samplerate == b.samplerate;
 }
 
+// Looser than Agree: an encoder may switch a stream between stereo and joint stereo frame by frame.
+bool SameStream(const mad_header& a, const mad_header& b) {
+  return a.layer == b.layer && a.samplerate == b.samplerate &&
+         (a.mode == MAD_MODE_SINGLE_CHANNEL) == (b.mode == MAD_MODE_SINGLE_CHANNEL);
+}
+
 }  // namespace
 
 int64_t VbrFrameCount(const unsigned char* frame, size_t size, const mad_header& header, bool& isTag) {
@@ -140,11 +146,6 @@ bool Seekable(const MpegStreamInfo& info, int64_t ms) {
   return info.Found() && info.samplesPerFrame != 0 && info.frameSize > 0 && ms > 0;
 }
 
-bool SameStream(const mad_header& a, const mad_header& b) {
-  return a.layer == b.layer && a.samplerate == b.samplerate &&
-         (a.mode == MAD_MODE_SINGLE_CHANNEL) == (b.mode == MAD_MODE_SINGLE_CHANNEL);
-}
-
 // The first offset from `from` on where frames of the stream follow each other, kFrameChain of them
 // or up to the end of the sound; `from` when there is none. A seek by arithmetic lands amid a frame,
 // whose data may pass for a header (loud sound is full of 0xFF bytes), and libmad takes a header
@@ -152,8 +153,8 @@ bool SameStream(const mad_header& a, const mad_header& b) {
 int64_t FrameStartFrom(IMediaInput& input, const MpegStreamInfo& info, int64_t from) {
   constexpr int kFrameChain = 3;
   const size_t want = static_cast<size_t>(std::clamp<int64_t>(info.audioEnd - from, 0, kFrameSearchBytes));
-  std::vector<unsigned char> bytes(want + MAD_BUFFER_GUARD);
   if (want == 0 || input.SeekTo(from, IMediaInput::kFromStart) != kOk) return from;
+  std::vector<unsigned char> bytes(want + MAD_BUFFER_GUARD);
   const size_t n = input.Read(bytes.data(), want);
   const bool toTheEnd = n == static_cast<size_t>(info.audioEnd - from);
   mad_stream stream;
