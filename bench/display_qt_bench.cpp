@@ -18,7 +18,7 @@
 #include "bench_main.h"
 #include "display_ticks.h"
 #include "display/lyric_show_factory.h"
-#include "platform/qt/qt_graphics.h"
+#include "window/qt/qt_graphics.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "bench_main.h"
-#include "platform/qt/qt_graphics.h"
+#include "window/qt/qt_graphics.h"
 #include "base/text.h"
 #include "skin/skin.h"
 #include "skin/skin_folders.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "bench_main.h"
-#include "platform/qt/qt_graphics.h"
+#include "window/qt/qt_graphics.h"
 #include "base/text.h"
 #include "skin/skin_image.h"
 #include "skin/skin_res_mgr.h"

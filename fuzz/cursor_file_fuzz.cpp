@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/window/cursor_file.h"
+#include "window/cursor_file.h"
 #include "runtime/log.h"
 
 using namespace cz;

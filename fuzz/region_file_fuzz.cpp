@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/window/region_file.h"
+#include "window/region_file.h"
 #include "runtime/log.h"
 #include "skin/skin_rgn.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "platform/window/recording_graphics.h"
+#include "window/recording_graphics.h"
 #include "runtime/log.h"
 #include "skin/skin.h"
 

@@ -18,42 +18,36 @@ import tempfile
 LAYERS = """
 base
 platform          base
-platform/window   base platform runtime
 runtime           base platform
-tags              base platform runtime
-settings          base platform runtime
-xml               base platform runtime
-lang              base platform runtime settings xml
-engine            base platform runtime tags settings xml
-lyrics            base platform runtime tags settings xml
-lyrics/tags       base platform runtime tags settings xml lyrics
-lyrics/search     base platform runtime tags settings xml lyrics lyrics/tags
-playlist          base platform runtime tags settings xml engine
-skin              base platform runtime settings xml platform/window
-display           base platform runtime tags settings xml platform/window lyrics lyrics/tags skin
-net               base platform runtime settings xml
-filedb            base platform runtime settings xml
-lyricsserver      base platform runtime tags settings xml lyrics lyrics/tags net filedb
-player            base platform runtime tags settings xml engine playlist
-download          base platform runtime settings xml net
-online            base platform runtime tags settings xml lyrics lyrics/tags lyrics/search net lyricsserver filedb
-                  download
-update            base platform runtime settings xml net download online
-app               base platform runtime tags settings xml lang engine playlist player lyrics lyrics/tags lyrics/search
-                  platform/window skin display net lyricsserver filedb online download update
-platform/qt       base platform runtime settings xml platform/window skin display
-ui/windows        base platform runtime tags settings xml lang playlist player lyrics lyrics/tags lyrics/search
-                  platform/window skin display net lyricsserver filedb online download update app
-ui                base platform runtime tags settings xml lang playlist player lyrics lyrics/tags lyrics/search
-                  platform/window skin display net lyricsserver filedb online download update app platform/qt
-                  ui/windows
-cli               base platform runtime tags settings xml lang engine playlist player lyrics lyrics/tags lyrics/search
-                  platform/window skin display net lyricsserver filedb online download update app
-lyricsd           base platform runtime tags settings xml lyrics lyrics/tags lyrics/search net lyricsserver filedb
-                  download online
+window            base platform runtime
+window/qt         base platform runtime window
+tags              base platform
+settings          base platform
+xml               base platform
+lang              base platform runtime settings
+engine            base platform runtime settings tags
+lyrics            base platform runtime settings
+lyrics/tags       base platform runtime tags lyrics
+lyrics/search     base platform runtime settings tags lyrics lyrics/tags
+playlist          base platform runtime settings xml engine
+player            base platform engine playlist
+skin              base platform runtime settings xml window
+display           base runtime settings window lyrics skin
+net               base platform runtime
+filedb            base runtime
+lyricsserver      base platform runtime settings xml lyrics net
+download          base platform runtime settings net
+online            base platform runtime settings tags lyrics lyrics/tags lyrics/search net lyricsserver filedb download
+update            base platform runtime settings xml download online
+app               base platform runtime settings lyrics lyrics/tags lyrics/search playlist player online update
+ui/windows        base platform runtime settings window lyrics/search skin display player app
+ui                base platform runtime settings lang window window/qt skin player download online update app ui/windows
+cli               base platform settings tags lang engine lyrics lyrics/tags lyrics/search playlist player window skin
+                  display lyricsserver online update app
+lyricsd           base platform settings tags xml lyrics lyrics/search lyricsserver online
 """
 TREE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-QT_FOLDERS = {"platform/qt", "ui"}
+QT_FOLDERS = {"window/qt", "ui"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]')
 QT_HEADER = re.compile(r"^(Q[A-Za-z]+|Qt[A-Za-z]*/.*|q[a-z_]+\.h)$")
@@ -128,7 +122,7 @@ def check_binaries(paths):
 
 
 def library_folder(target):
-    """cz_NAME is the library of folder NAME; of a nested folder, cz_lyrics_tags or cz_window."""
+    """cz_NAME is the library of folder NAME; of a nested folder, cz_lyrics_tags or cz_qt."""
     nested = None
     for folder in ALLOWED:
         if target == "cz_" + folder.replace("/", "_"):

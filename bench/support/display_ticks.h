@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_main.h"
-#include "platform/window/geometry.h"
+#include "window/geometry.h"
 
 namespace cz::bench {
 

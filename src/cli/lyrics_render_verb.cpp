@@ -8,7 +8,7 @@
 #include "cli/verbs.h"
 #include "display/lyric_show_factory.h"
 #include "platform/files.h"
-#include "platform/window/picture_module.h"
+#include "window/picture_module.h"
 #include "settings/settings_keys.h"
 #include "skin/skin_description.h"
 #include "skin/skin_folders.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/window/window.h"
+#include "window/window.h"
 #include "runtime/log.h"
 #include "settings/settings_keys.h"
 #include "skin/skin.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/window/window.h"
+#include "window/window.h"
 
 namespace cz {
 

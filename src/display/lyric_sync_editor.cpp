@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lyrics/kz_data.h"
-#include "platform/window/window.h"
+#include "window/window.h"
 
 namespace cz {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window/graphics.h"
+#include "window/graphics.h"
 
 namespace cz {
 

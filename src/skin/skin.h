@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window/window.h"
+#include "window/window.h"
 #include "skin/command_ids.h"
 #include "skin/skin_description.h"
 #include "skin/skin_res_mgr.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/window/graphics.h"
+#include "window/graphics.h"
 #include "skin/skin_res_mgr.h"
 
 namespace cz {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window/graphics.h"
+#include "window/graphics.h"
 
 namespace cz {
 

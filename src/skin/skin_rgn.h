@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/window/region_file.h"
+#include "window/region_file.h"
 
 namespace cz {
 

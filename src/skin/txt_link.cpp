@@ -1,7 +1,7 @@
 #include "skin/txt_link.h"
 
 #include "base/text.h"
-#include "platform/window/link_opener.h"
+#include "window/link_opener.h"
 #include "settings/settings_keys.h"
 #include "skin/skin.h"
 #include "xml/xml_writer.h"

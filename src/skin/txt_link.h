@@ -2,7 +2,7 @@
 // pages and mail addresses are opened, through the desktop's opener.
 #pragma once
 #include "skin/ui_object.h"
-#include "platform/window/window.h"
+#include "window/window.h"
 
 namespace cz {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window/graphics.h"
+#include "window/graphics.h"
 #include "skin/formula.h"
 #include "skin/skin_description.h"
 #include "skin/skin_image.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/window/window.h"
+#include "window/window.h"
 
 namespace cz {
 

@@ -8,9 +8,9 @@
 
 #include "app/cadenzo_main.h"
 #include "base/text.h"
-#include "platform/qt/qt_link_opener.h"
-#include "platform/qt/qt_window_system.h"
-#include "platform/window/link_opener.h"
+#include "window/qt/qt_link_opener.h"
+#include "window/qt/qt_window_system.h"
+#include "window/link_opener.h"
 #include "platform/tick.h"
 #include "player/player.h"
 #include "ui/desktop_window.h"

@@ -4,7 +4,7 @@
 
 #include "app/cadenzo_main.h"
 #include "lang/language_tool.h"
-#include "platform/qt/qt_graphics.h"
+#include "window/qt/qt_graphics.h"
 #include "player/player.h"
 #include "skin/skin_res_mgr.h"
 #include "ui/lyrics_search_dialog.h"

@@ -19,8 +19,8 @@
 #include "base/text.h"
 #include "download/download_task.h"
 #include "online/search_work_obj.h"
-#include "platform/qt/qt_text.h"
-#include "platform/qt/qt_window_system.h"
+#include "window/qt/qt_text.h"
+#include "window/qt/qt_window_system.h"
 #include "settings/settings_keys.h"
 
 namespace cz {

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/qt/qt_text.h"
-#include "platform/qt/qt_window_system.h"
+#include "window/qt/qt_text.h"
+#include "window/qt/qt_window_system.h"
 #include "runtime/log.h"
 
 namespace cz {

@@ -2,8 +2,8 @@
 
 #include "base/format.h"
 #include "lang/language_tool.h"
-#include "platform/window/link_opener.h"
-#include "platform/window/window.h"
+#include "window/link_opener.h"
+#include "window/window.h"
 
 namespace cz {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/app_paths.h"
-#include "platform/qt/qt_graphics.h"
+#include "window/qt/qt_graphics.h"
 #include "base/text.h"
 #include "qt_test_app.h"
 #include "skin/command_ids.h"

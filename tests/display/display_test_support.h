@@ -12,7 +12,7 @@
 #include "base/text.h"
 #include "display/lyric_show_obj.h"
 #include "lyrics/kz_data.h"
-#include "platform/window/recording_graphics.h"
+#include "window/recording_graphics.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 #include "test_support.h"

@@ -2,7 +2,7 @@
 
 #include "display/lyric_show_factory.h"
 #include "display_test_support.h"
-#include "platform/window/window.h"
+#include "window/window.h"
 
 namespace cz {
 namespace {

@@ -4,7 +4,7 @@
 #include "display_test_support.h"
 #include "edit_test_support.h"
 #include "lyrics/lrc_parser.h"
-#include "platform/window/window.h"
+#include "window/window.h"
 #include "skin/skin.h"
 #include "skin/skin_vscrollbar.h"
 

@@ -2,7 +2,7 @@
 #include "display/lyric_show_horz_scroll.h"
 #include "display/lyric_show_txt.h"
 #include "display_style_fixture.h"
-#include "platform/window/window.h"
+#include "window/window.h"
 
 namespace cz {
 namespace {

@@ -2,7 +2,7 @@
 // refresh that draws only what changed into the window's back buffer.
 #include "display/lyric_show_txt.h"
 #include "display_style_fixture.h"
-#include "platform/window/headless_window_system.h"
+#include "window/headless_window_system.h"
 #include "runtime/log.h"
 #include "skin/skin.h"
 

@@ -2,7 +2,7 @@
 
 #include "display/lyric_sync_editor.h"
 #include "edit_test_support.h"
-#include "platform/window/window.h"
+#include "window/window.h"
 
 namespace cz::test {
 namespace {

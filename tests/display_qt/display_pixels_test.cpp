@@ -10,7 +10,7 @@
 
 #include "display/lyric_show_factory.h"
 #include "display_test_support.h"
-#include "platform/qt/qt_graphics.h"
+#include "window/qt/qt_graphics.h"
 #include "qt_test_app.h"
 
 // fontconfig keeps its caches until the process ends.

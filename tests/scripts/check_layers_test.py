@@ -33,7 +33,7 @@ GOOD = {
                                                '#include "local_helper.h"\n',
     "src/tags/id3v1.h": '#pragma once\n#include "platform/files.h"\n',
     "src/lyrics/tags/sylt.cpp": '#include "lyrics/kz_data.h"\n#include "tags/id3v1.h"\n',
-    "src/platform/qt/bridge.cpp": "#include <QObject>\n#include <QtCore/QTimer>\n#include \"platform/files.h\"\n",
+    "src/window/qt/bridge.cpp": "#include <QObject>\n#include <QtCore/QTimer>\n#include \"platform/files.h\"\n",
     "src/ui/main_window.cpp": '#include <QWidget>\n#include "app/cadenzo_main.h"\n',
     "src/cli/main.cpp": '#include "app/cadenzo_main.h"\n#include "engine/engine.h"\n',
 }

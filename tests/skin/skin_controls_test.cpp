@@ -2,7 +2,7 @@
 // its repeat on a clock the test turns, the slider's 64-bit geometry, texts, the toolbar, links.
 #include <gtest/gtest.h>
 
-#include "platform/window/link_opener.h"
+#include "window/link_opener.h"
 #include "skin/seek_ctrl.h"
 #include "skin/skin_button.h"
 #include "skin/skin_vscrollbar.h"

@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 #include "base/text.h"
-#include "platform/window/recording_graphics.h"
+#include "window/recording_graphics.h"
 #include "runtime/log.h"
 #include "skin/skin_image.h"
 #include "skin/skin_res_mgr.h"

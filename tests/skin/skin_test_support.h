@@ -7,8 +7,8 @@
 
 #include "platform/files.h"
 #include "base/text.h"
-#include "platform/window/headless_window_system.h"
-#include "platform/window/recording_graphics.h"
+#include "window/headless_window_system.h"
+#include "window/recording_graphics.h"
 #include "skin/picture_probe.h"
 #include "skin/skin.h"
 #include "test_support.h"

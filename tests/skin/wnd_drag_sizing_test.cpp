@@ -1,7 +1,7 @@
 // Dragging with snapping and sizing from the edges, on the headless window system.
 #include <gtest/gtest.h>
 
-#include "platform/window/headless_window_system.h"
+#include "window/headless_window_system.h"
 #include "skin/wnd_drag.h"
 #include "skin/wnd_sizing.h"
 

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/qt/qt_graphics.h"
-#include "platform/qt/qt_window_system.h"
+#include "window/qt/qt_graphics.h"
+#include "window/qt/qt_window_system.h"
 #include "base/text.h"
 #include "qt_test_app.h"
 #include "skin/skin.h"

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <functional>
 
-#include "../platform_qt/qt_test_app.h"
+#include "../window_qt/qt_test_app.h"
 #include "base/text.h"
 #include "platform/files.h"
 #include "test_server.h"

@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "../platform_qt/qt_test_app.h"
-#include "platform/window/window.h"
+#include "../window_qt/qt_test_app.h"
+#include "window/window.h"
 
 // fontconfig keeps its caches until the process ends; not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

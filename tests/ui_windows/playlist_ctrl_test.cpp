@@ -9,8 +9,8 @@
 
 #include "base/text.h"
 #include "engine/core/engine.h"
-#include "platform/window/headless_window_system.h"
-#include "platform/window/recording_graphics.h"
+#include "window/headless_window_system.h"
+#include "window/recording_graphics.h"
 #include "player/player.h"
 #include "skin/skin_description.h"
 #include "skin/skin_vscrollbar.h"

@@ -1,6 +1,6 @@
 #include "ui/windows/key_shortcuts.h"
 
-#include "platform/window/window.h"
+#include "window/window.h"
 #include "settings/profile.h"
 
 namespace cz {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window/window.h"
+#include "window/window.h"
 
 namespace cz {
 

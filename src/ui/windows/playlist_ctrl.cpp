@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 #include "player/player.h"
-#include "platform/window/window.h"
+#include "window/window.h"
 #include "skin/skin_vscrollbar.h"
 #include "skin/static_text.h"
 
