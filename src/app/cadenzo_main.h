@@ -20,8 +20,7 @@
 
 namespace cz {
 
-// The private notice: wParam the kind, lParam the value.
-inline constexpr uint32_t kAppNotify = kWmUser;
+// kAppNotify: wParam the kind, lParam the value.
 enum AppNotifyKind : uintptr_t {
   kNotifyPosition = 2,
   kNotifyPlayerState = 3,
@@ -32,9 +31,8 @@ enum AppNotifyKind : uintptr_t {
   kNotifyListEnded = 8,        // playback stopped with nothing left to play
 };
 
-// Posted to the window when a song's lyrics were looked for off the user-interface thread; the
-// data is the answer, tagged with the job and the song it was for (HandleMessage takes it).
-inline constexpr uint32_t kWmSongLyricsFound = kWmUser + 31;
+// kWmSongLyricsFound's data is the answer, tagged with the job and the song it was for
+// (HandleMessage takes it).
 
 // The payload of kNotifySongChanged: the song as the player reported it, copied into the message.
 struct SongChange {

@@ -14,9 +14,8 @@
 
 namespace cz {
 
-// Posted when arrived lyrics were embedded in their song (or found not to be) on a work thread;
-// Handle then associates them and asks for the reload.
-inline constexpr uint32_t kWmSongLyricsStored = kWmUser + 32;
+// kWmSongLyricsStored comes when arrived lyrics were embedded in their song (or found not to be) on
+// a work thread; Handle then associates them and asks for the reload.
 
 // Notices go to a sink (standard error until one is set); the answers are posted to the window.
 class COnlineLyrics final : public ILyricsDownloadView, public IOnlineSearchView {

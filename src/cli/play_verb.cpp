@@ -26,7 +26,7 @@ constexpr int32_t kOffsetStepMs = 200;
 // The longest the position goes unread while a song plays and the view awaits nothing.
 constexpr int64_t kIdlePollMs = 1000;
 // A notice of the online step, posted from whichever thread made it; the data is its text.
-constexpr uint32_t kOnlineNotice = kWmUser + 40;
+constexpr uint32_t kOnlineNotice = kWmNotice;
 
 // How fast the position runs against the clock (a fast null sink plays faster than real time),
 // measured between looks at least 40 ms apart and never taken as slower than real time, so that a

@@ -11,7 +11,7 @@ enum TerminalKey : uintptr_t { kKeyLeft = 0x100, kKeyRight = 0x101 };  // others
 
 class TerminalKeys {
  public:
-  static constexpr uint32_t kKeyMessage = kWmUser + 1;  // wParam: the key
+  static constexpr uint32_t kKeyMessage = kWmTerminalKey;  // wParam: the key
 
   // Only when standard input is a terminal; the old mode comes back in the destructor.
   TerminalKeys(MessageLoop& loop, WindowHandle window);

@@ -32,8 +32,6 @@ class IDownloadView {
   virtual std::u16string Translate(std::u16string_view text) { return std::u16string(text); }
 };
 
-inline constexpr uint32_t kWmDownloadEnded = 1028;
-inline constexpr uint32_t kWmDownloadDone = 1029;
 inline constexpr char16_t kDefaultUserAgent[] = u"Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)";
 inline constexpr char16_t kSecondUserAgent[] = u"Mozilla/4.05 [en] (Win98; I))";
 // Sent as Referer unless a task names its own: the address of the program's own lyrics server.

@@ -33,7 +33,6 @@ enum LyricsTaskPurpose : int32_t { kPurposeVersionCheck = 1, kPurposeSongLyrics 
 
 // Posted to the user-interface window when a song's lyrics have arrived; the data is a
 // SongLyricsArrived. Tasks of purposes 1 and 3 post kWmDownloadDone with a DownloadTask copy.
-inline constexpr uint32_t kWmSongLyricsArrived = kWmUser + 30;
 struct SongLyricsArrived {
   int32_t taskId = 0;
   std::u16string songPath;

@@ -31,7 +31,6 @@ class IOnlineSearchView {
   virtual std::u16string Translate(std::u16string_view text) { return std::u16string(text); }
 };
 
-inline constexpr uint32_t kWmAutoSearchDone = 1027;
 inline constexpr char16_t kSearchPlayerName[] = u"DuDevizo";
 // An automatic search is held back while the cache has an answer younger than this; the command
 // line's search answers from the cache within the same time.

@@ -35,6 +35,16 @@ bool MessageLoop::Post(WindowHandle window, uint32_t id, uintptr_t wParam, intpt
   return true;
 }
 
+void MessageLoop::PostTask(std::function<void()> task) {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(m_);
+    queue_.push_back(Message{0, 0, 0, 0, {}, std::move(task)});
+    hook = wakeHook_;
+  }
+  Wake(std::move(hook));
+}
+
 bool MessageLoop::SetTimer(WindowHandle window, uint32_t timerId, uint32_t intervalMs) {
   std::function<void()> hook;
   {
@@ -99,6 +109,10 @@ uint32_t MessageLoop::MsUntilNextTimer() {
 }
 
 void MessageLoop::Deliver(const Message& m) {
+  if (m.task) {
+    m.task();
+    return;
+  }
   std::shared_ptr<MessageHandler> handler;
   {
     std::lock_guard lock(m_);

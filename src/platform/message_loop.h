@@ -18,9 +18,26 @@ namespace cz {
 
 using WindowHandle = uint32_t;  // 0 is no window
 
-constexpr uint32_t kWmQuit = 0x0012;
-constexpr uint32_t kWmTimer = 0x0113;  // wParam: the timer's id
-constexpr uint32_t kWmUser = 0x0400;
+// Every message id the program uses, in one enum so that no two share a value. The program and its
+// windows talk through typed events (base/event.h) and closures (PostTask); numbers are left for the
+// window system's own messages and for workers that answer an object of their own layer.
+enum MessageId : uint32_t {
+  kWmQuit = 0x0012,
+  kWmCommand = 0x0111,
+  kWmTimer = 0x0113,  // wParam: the timer's id
+  kWmUser = 0x0400,
+  kWmWorkDone,           // runtime/thread.h: a work object ended
+  kWmWindowUser,         // CBaseWnd's own user message
+  kWmAutoSearchDone,     // the online search stored an automatic search's results
+  kWmDownloadEnded,      // a download ended; the task in the data
+  kWmDownloadDone,       // a download succeeded; the task in the data
+  kWmSongLyricsArrived,  // downloaded lyrics arrived for a song
+  kWmTerminalKey,        // the terminal player's key; wParam: the key
+  kAppNotify,            // the player's notices to the user-interface thread; wParam: the kind
+  kWmSongLyricsFound,    // a song's lyrics were looked for on a work thread
+  kWmSongLyricsStored,   // downloaded lyrics were stored with their song
+  kWmNotice,             // a notice for the notice line; the data is its text
+};
 
 // A copy owned by a message, for payloads such as titles. It remembers the type it was made from, so
 // that reading it as another type finds nothing instead of reinterpreting the bytes.
@@ -48,6 +65,7 @@ struct Message {
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
   MessagePayload data;
+  std::function<void()> task;  // a posted closure (PostTask), for no window
 };
 
 using MessageHandler = std::function<void(const Message&)>;
@@ -67,6 +85,8 @@ class MessageLoop {
 
   // Any thread. False (and nothing queued) when the window is gone.
   bool Post(WindowHandle window, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0, MessagePayload data = {});
+  // Any thread: task runs on the loop's thread, in order with the messages.
+  void PostTask(std::function<void()> task);
   bool SetTimer(WindowHandle window, uint32_t timerId, uint32_t intervalMs);
   void KillTimer(WindowHandle window, uint32_t timerId);
 
@@ -109,6 +129,26 @@ class MessageLoop {
   bool quit_ = false;
   int exitCode_ = 0;
   std::function<void()> wakeHook_;
+};
+
+// Closures one owner posts to a loop from any thread, dropped instead of run once the owner is gone.
+// The owner lives on the loop's thread and stops whatever posts through it before it goes.
+class LoopTasks {
+ public:
+  explicit LoopTasks(MessageLoop& loop) : loop_(&loop) {}
+  LoopTasks(const LoopTasks&) = delete;
+  LoopTasks& operator=(const LoopTasks&) = delete;
+
+  void Post(std::function<void()> task) const {
+    loop_->PostTask([alive = std::weak_ptr<const char>(alive_), task = std::move(task)] {
+      if (alive.lock()) task();
+    });
+  }
+  MessageLoop& Loop() const { return *loop_; }
+
+ private:
+  MessageLoop* loop_;
+  std::shared_ptr<const char> alive_ = std::make_shared<const char>();
 };
 
 // The payload of a message posted with data of type T; null when it has none or another type.

@@ -60,19 +60,22 @@ void CPlayer::PollIn(uint32_t ms) {
 }
 
 void CPlayer::WakePoll() {
-  if (const WindowHandle w = posWnd_) loop_->Post(w, kPollWake);
+  if (tasks_)
+    tasks_->Post([this] {
+      if (posWnd_) Poll();
+    });
 }
 
 void CPlayer::Init(IPlayerListener* listener, MessageLoop& loop, Ref<engine::IVAradov> engine) {
   Shutdown();
   listener_ = listener;
   loop_ = &loop;
+  if (!tasks_ || &tasks_->Loop() != &loop) tasks_ = std::make_unique<LoopTasks>(loop);
   engine_ = engine ? engine : engine::VAradovInstance();
   sink_ = Ref<engine::IMPEvent>(new EventSink(this));
   engine_->AddEventSink(sink_.get());
   posWnd_ = loop.AddWindow([this](const Message& m) {
     if (m.id == kWmTimer) OnTimer(static_cast<uint32_t>(m.wParam));
-    else if (m.id == kPollWake) Poll();
   });
   polling_ = true;
   loop.SetTimer(posWnd_, kPollTimerId, pollMs_);

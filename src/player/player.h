@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -37,8 +38,6 @@ class CPlayer {
   static constexpr uint32_t kPollTimerId = 1;
   static constexpr uint32_t kSkipTimerId = 7;
   static constexpr uint32_t kSkipIntervalMs = 500;
-  // Posted to the poll's window when the engine's state changes or it seeks.
-  static constexpr uint32_t kPollWake = kWmUser + 1;
 
   CPlayer();
   virtual ~CPlayer();
@@ -145,6 +144,7 @@ class CPlayer {
   engine::Ref<engine::IMPEvent> sink_;
   IPlayerListener* listener_ = nullptr;
   MessageLoop* loop_ = nullptr;
+  std::unique_ptr<LoopTasks> tasks_;  // the engine's threads wake the poll through it
   std::atomic<WindowHandle> posWnd_{0};
   uint32_t pollMs_ = 50;
   bool polling_ = false;   // the poll timer runs

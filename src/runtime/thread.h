@@ -46,8 +46,6 @@ class CThread {
 
 // A unit of work on its own thread; when Run returns, kWmWorkDone is posted to the window that
 // waits for it. The destructor joins the thread.
-constexpr uint32_t kWmWorkDone = kWmUser + 1;
-
 class CWorkObjBase {
  public:
   CWorkObjBase() = default;

@@ -263,8 +263,8 @@ class CBaseWnd {
   // Every message posted to the window; the base routes timers, commands and 0x0403.
   virtual void WindowProc(const Message& m);
 
-  static constexpr uint32_t kWmCommand = 0x0111;
-  static constexpr uint32_t kWmUserMsg = 0x0403;
+  static constexpr uint32_t kWmCommand = MessageId::kWmCommand;
+  static constexpr uint32_t kWmUserMsg = kWmWindowUser;
 
  private:
   std::unique_ptr<IWindowHost> host_;

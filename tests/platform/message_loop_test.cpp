@@ -44,6 +44,42 @@ TEST(MessageLoop, MessagesToARemovedWindowAreDropped) {
   EXPECT_EQ(delivered, 0);
 }
 
+TEST(MessageLoop, ClosuresFromOtherThreadsRunOnTheLoopInOrderWithMessages) {
+  MessageLoop loop;
+  std::vector<std::string> got;
+  const WindowHandle w =
+      loop.AddWindow([&](const Message& m) { got.push_back("message " + std::to_string(m.wParam)); });
+  const auto loopThread = std::this_thread::get_id();
+  bool onLoopThread = true;
+  std::thread poster([&] {
+    loop.Post(w, kWmUser, 1);
+    loop.PostTask([&] {
+      onLoopThread = onLoopThread && std::this_thread::get_id() == loopThread;
+      got.push_back("task");
+    });
+    loop.Post(w, kWmUser, 2);
+    loop.PostTask([&] { loop.Quit(0); });
+  });
+  EXPECT_EQ(loop.Run(), 0);
+  poster.join();
+  EXPECT_EQ(got, (std::vector<std::string>{"message 1", "task", "message 2"}));
+  EXPECT_TRUE(onLoopThread);
+}
+
+TEST(MessageLoop, AnOwnersQueuedClosuresAreDroppedWhenItGoes) {
+  MessageLoop loop;
+  int ran = 0;
+  {
+    LoopTasks owner(loop);
+    owner.Post([&] { ++ran; });
+    EXPECT_EQ(loop.DispatchPending(), 1);
+    owner.Post([&] { ++ran; });
+    owner.Post([&] { ++ran; });
+  }
+  loop.DispatchPending();
+  EXPECT_EQ(ran, 1);
+}
+
 TEST(MessageLoop, TimersRepeatUntilKilled) {
   MessageLoop loop;
   int ticks = 0;

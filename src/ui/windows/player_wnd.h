@@ -50,7 +50,7 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   static constexpr uint32_t kTimerInfo = 8;      // 5 s: information rotation, end of a notice
   static constexpr uint32_t kTimerSleep = 21;    // 2 s: the sleep timer's check
   // A notice of the online step for the notice line; the payload is its text.
-  static constexpr uint32_t kMsgNotice = kWmUser + 0x80;
+  static constexpr uint32_t kMsgNotice = kWmNotice;
   enum WorkAreaMode : int { kAreaLyrics = 0, kAreaPlaylist = 1, kAreaBoth = 2 };
 
   CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs);
