@@ -1,15 +1,17 @@
-// CCadenzoMain without windows: the player's notices turned into messages posted to the main
-// window's handle, and the song-change handling that loads the new song's lyrics into the
-// document. A window system or the terminal player owns the handle that receives AppNotify.
+// CCadenzoMain: the program without windows. It starts the run (the log, the settings, the crash
+// counter, the player, the main window, the files given or the last run's list, the version check)
+// and ends it, holds the online step and the song-change path (CSongLyrics), and tells its windows
+// through typed events on the user-interface thread.
 #pragma once
 #include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/online_lyrics.h"
 #include "app/app_window.h"
-#include "app/work_jobs.h"
+#include "app/online_lyrics.h"
+#include "app/song_lyrics.h"
+#include "base/signal.h"
 #include "lyrics/kz_data.h"
 #include "lyrics/search/lyrics_local_search.h"
 #include "platform/message_loop.h"
@@ -20,98 +22,39 @@
 
 namespace cz {
 
-// kAppNotify: wParam the kind, lParam the value.
-enum AppNotifyKind : uintptr_t {
-  kNotifyPosition = 2,
-  kNotifyPlayerState = 3,
-  kNotifyActivate = 4,
-  kNotifySongChanged = 5,
-  kNotifySongStarted = 6,      // lParam: the song's index in the list
-  kNotifyPlaybackFailure = 7,  // the payload: an engine::PlaybackFailure
-  kNotifyListEnded = 8,        // playback stopped with nothing left to play
-};
-
-// kWmSongLyricsFound's data is the answer, tagged with the job and the song it was for
-// (HandleMessage takes it).
-
-// The payload of kNotifySongChanged: the song as the player reported it, copied into the message.
-struct SongChange {
-  std::u16string title;
-  std::u16string path;
-  int32_t lengthMs = -1;
-};
-
-class CCadenzoMain : public IPlayerListener {
+class CCadenzoMain {
  public:
-  // The answer to "save the modified lyrics?": 6 yes, 7 no, 2 cancel.
-  using SavePrompt = std::function<int()>;
+  using SavePrompt = CSongLyrics::SavePrompt;
 
   CCadenzoMain();
   virtual ~CCadenzoMain();
 
-  // From here on notices are posted to window on loop; Detach stops them.
-  void Attach(MessageLoop& loop, WindowHandle window);
+  // From here on the player's songs are followed and the online step's notices reach loop's thread
+  // (Init attaches; the terminal player attaches by itself). Detach stops both.
+  void Attach(MessageLoop& loop, CPlayer& player);
   void Detach();
-  void SetSeekDragging(bool on) { dragging_ = on; }
-  void SetSavePrompt(SavePrompt prompt) { savePrompt_ = std::move(prompt); }
+  void SetSavePrompt(SavePrompt prompt) { lyrics_.SetSavePrompt(std::move(prompt)); }
 
-  // Any thread.
-  void OnSongChanged(const std::u16string& title, const std::u16string& path, int32_t lengthMs) override;
-  void OnPlayerState(int32_t state) override;
-  void OnPosition(int32_t ms) override;
-  void OnSongStarted(int32_t index) override;
-  void OnPlaybackFailure(const engine::PlaybackFailure& failure) override;
-  void OnListEnded() override;
-  // Posts the song change again with the song unchanged, so that the display reloads.
-  void ReloadLyrics();
+  // ---- What the program tells its windows, on the loop's thread.
+  // The document changed: cleared for a new song, filled with its lyrics, or downloaded ones.
+  Signal<LyricsReady>& LyricsEvents() { return lyrics_.Ready(); }
+  // The online step's notices, for the notice line.
+  Signal<std::u16string>& Notices() { return notices_; }
 
-  // User-interface thread: takes the song from a kNotifySongChanged message.
-  void AcceptSongChange(const Message& m);
-  const std::u16string& SongTitle() const { return song_.title; }
-  const std::u16string& SongPath() const { return song_.path; }
-  int32_t SongLength() const { return song_.lengthMs; }
-  // The song's path as the lyrics features use it ("file:" taken off; a cue sheet's track gets a
-  // key of its own); the title when there is no path.
-  std::u16string SongKey() const;
-  static std::u16string SongKeyOf(std::u16string_view path, std::u16string_view title);
-
-  // The song-change handling on the calling thread: a modified document is offered for saving,
-  // the document is cleared, the association and the local search run and the lyrics found are
-  // loaded; with none the search prompt rows are shown. False when a cancelled save kept the old
-  // document. The online step is the caller's (SearchOnline).
-  bool LoadSongLyrics(SongLyricsOutcome* outcome = nullptr);
-
-  // ---- The song change with the lyrics looked for off the user-interface thread.
-  // Called on the user-interface thread whenever StartSongLyrics changed the document, so that the
-  // display lets go of the old lines and reloads: when it was cleared (an empty outcome), and when
-  // the answer put the song's lyrics or its search prompt in it (before the online step runs).
-  using LyricsChanged = std::function<void(const SongLyricsOutcome&)>;
-  void SetLyricsChanged(LyricsChanged changed) { lyricsChanged_ = std::move(changed); }
-  // The same handling as LoadSongLyrics, with the save offered and the document cleared here and
-  // the association, the local search and the reading of the lyrics on a work thread. Its answer
-  // (kWmSongLyricsFound, taken by HandleMessage) is loaded when the song is still current and
-  // dropped otherwise; then the online step runs. False when a cancelled save kept the document.
-  bool StartSongLyrics();
-  // Grows with every song change; an answer carries the one it was asked for.
-  uint64_t SongSerial() const { return serial_; }
-  // Lyrics are being looked for on a work thread (for the current song or an earlier one).
-  size_t LyricsJobsRunning() const { return lyricsJobs_.Count(); }
-
-  CKzData& Document() { return doc_; }
-  CLyricsLocalSearch& LocalSearch() { return search_; }
+  // ---- The song-change path.
+  CSongLyrics& Lyrics() { return lyrics_; }
+  const std::u16string& SongTitle() const { return lyrics_.Song().title; }
+  const std::u16string& SongPath() const { return lyrics_.Song().path; }
+  int32_t SongLength() const { return lyrics_.Song().lengthMs; }
+  std::u16string SongKey() const { return lyrics_.SongKey(); }
+  // Looks for the current song's lyrics again.
+  void ReloadLyrics() { lyrics_.Reload(); }
+  CKzData& Document() { return lyrics_.Document(); }
+  CLyricsLocalSearch& LocalSearch() { return lyrics_.LocalSearch(); }
 
   // ---- The online step: the search cache, the automatic search and the lyrics downloads.
   // Started with the program and stopped at the end of its run (Online().Start / Stop).
   COnlineLyrics& Online() { return online_; }
-  // Where the online step's notices go (the window's notice line); any thread may call the sink.
-  void SetNoticeSink(COnlineLyrics::NoticeSink sink) { online_.SetNoticeSink(std::move(sink)); }
-  // The last step of the song change for a song whose lyrics were not found here: the lyrics
-  // download manager decides on the cache, a download or an automatic search.
-  CLyricsDownloadMgr::Decision SearchOnline(const SongLyricsOutcome& outcome);
-  // User-interface thread: the application's own messages (the song's lyrics found, an automatic
-  // search done, lyrics arrived and stored); true when m was one of them. The window passes the
-  // messages it does not know.
-  bool HandleMessage(const Message& m);
 
   // ---- Start-up and the end of a run (cadenzo_main_run.cpp) ----
   // The start-up on the user-interface thread: the log, the version text, the crash counter, the
@@ -119,7 +62,7 @@ class CCadenzoMain : public IPlayerListener {
   // notices while it is created), the files of args or else the last run's list, the version
   // check. args as TakeArguments reads them. False when the window could not be made.
   bool Init(IAppWindow& window, CPlayer& player, const std::vector<std::u16string>& args,
-            MessageLoop& loop = MessageLoop::Main(), engine::Ref<engine::IVAradov> engine = {});
+            MessageLoop& loop = MessageLoop::Main(), std::shared_ptr<PlayerEngine> engine = {});
   // The end of a run (once; later calls do nothing): playback stops, the list and the player's
   // values are saved, the window stores its state, then Shutdown, then the quit (SetQuit's, else
   // the loop's Quit(0)). The window's close, its quit command and the signals all come here.
@@ -141,8 +84,6 @@ class CCadenzoMain : public IPlayerListener {
   static int32_t CountStart(CProfile& settings, const std::u16string& folder);
   // Where the version check's notice goes (before Init); without one a newer version is only noted.
   void SetVersionNoticeView(IVersionNoticeView* view) { versionView_ = view; }
-  // User-interface thread: the version file arrived (kWmDownloadDone); true when m was that.
-  bool HandleVersionAnswer(const Message& m);
 
  private:
   // The restore of the last run's list ("Latest Playlist", "NowPlaying").
@@ -162,22 +103,11 @@ class CCadenzoMain : public IPlayerListener {
   // ---- end of the start-up block ----
 
  private:
-  bool Post(uintptr_t kind, intptr_t value, MessagePayload data = {});
-  // The save offered for a modified document; false when the user kept it.
-  bool OfferSave();
-  void OnSongLyricsFound(const Message& m);
-
-  std::atomic<MessageLoop*> loop_{nullptr};
-  std::atomic<WindowHandle> window_{0};
-  std::atomic<bool> dragging_{false};
-  SavePrompt savePrompt_;
-  SongChange song_;  // the user-interface thread's copy
-  CKzData doc_;
-  CLyricsLocalSearch search_;
   COnlineLyrics online_;
-  uint64_t serial_ = 0;
-  LyricsChanged lyricsChanged_;
-  CWorkJobs lyricsJobs_;  // last, so that its threads end before what they use goes
+  CSongLyrics lyrics_;
+  Signal<std::u16string> notices_;
+  std::unique_ptr<LoopTasks> noticeTasks_;
+  Subscription versionFile_;
 };
 
 }  // namespace cz

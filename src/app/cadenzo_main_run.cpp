@@ -14,7 +14,6 @@
 namespace cz {
 namespace {
 
-constexpr int kAnswerYes = 6;
 constexpr int32_t kCrashesBeforeReset = 2;
 constexpr int32_t kInetNever = 3;  // "InetConnect": never connect
 
@@ -46,7 +45,7 @@ int32_t CCadenzoMain::CountStart(CProfile& settings, const std::u16string& folde
 }
 
 bool CCadenzoMain::Init(IAppWindow& window, CPlayer& player, const std::vector<std::u16string>& args, MessageLoop& loop,
-                        engine::Ref<engine::IVAradov> engine) {
+                        std::shared_ptr<PlayerEngine> engine) {
   CLog::Instance().Start(u"log.txt");
   CProfile& settings = AppSettings();
   SetSystemCodePage(GetSetting(settings, keys::kSystemCodePage));
@@ -58,15 +57,15 @@ bool CCadenzoMain::Init(IAppWindow& window, CPlayer& player, const std::vector<s
   version_ = Format(u"Cadenzo %d.%d.%d", v.major, v.minor, v.build);
   CountStart(settings, AppDir());
 
-  player.Init(this, loop, std::move(engine));
+  player.Init(loop, std::move(engine));
+  Attach(loop, player);
   if (!window.CreateMainWindow()) {  // the window logged why
+    Detach();
     player.Shutdown();
     running_ = false;
     return false;
   }
-  // The answers of the online step go to the window the notices go to.
-  if (const WindowHandle handle = window_.load()) online_.Start(loop, handle);
-  else CZ_LOG_FAILURE(u"The main window takes no notices: no online lyrics");
+  online_.Start(loop);
 
   if (!TakeArguments(args)) {
     RestoreLatestPlaylist();
@@ -80,17 +79,10 @@ bool CCadenzoMain::Init(IAppWindow& window, CPlayer& player, const std::vector<s
   return true;
 }
 
-bool CCadenzoMain::HandleVersionAnswer(const Message& m) {
-  if (m.id != kWmDownloadDone) return false;
-  if (const DownloadTask* task = MessageData<DownloadTask>(m); task && update_) update_->OnDownloaded(*task);
-  return true;
-}
-
 void CCadenzoMain::RestoreLatestPlaylist() {
   current_ = {LatestPlaylistPath(), false};
   player_->LoadPlaylistFile(current_.path, true);
-  if (engine::IVAradov* engine = player_->Engine(); engine && player_->PlaylistCount() > 0)
-    engine->SetCurrentIndex(GetSetting(AppSettings(), keys::kNowPlaying));
+  if (player_->PlaylistCount() > 0) player_->SetCurrentIndex(GetSetting(AppSettings(), keys::kNowPlaying));
   appWindow_->RefillPlaylist();
 }
 
@@ -99,10 +91,7 @@ bool CCadenzoMain::TakeArguments(const std::vector<std::u16string>& args) {
   const std::vector<std::u16string> files = FilesOf(args);
   if (files.empty()) return false;
   if (files.size() == 1 && EndsWithNoCase(files.front(), u".m3u")) {
-    if (current_.changed && !current_.path.empty()) {
-      if (engine::IVAradov* engine = player_->Engine())
-        if (engine::Ref<engine::IPlaylist> list = engine->GetPlaylist()) SaveCurrentPlaylist(*list, current_);
-    }
+    player_->SavePlaylist(current_);
     current_ = {files.front(), false};
   } else {
     current_ = {AppDir() + kDefPlaylistName, true};
@@ -111,7 +100,7 @@ bool CCadenzoMain::TakeArguments(const std::vector<std::u16string>& args) {
   player_->Stop();
   player_->ClearPlaylist();
   for (const auto& f : files) AddPath(f);
-  if (engine::IVAradov* engine = player_->Engine(); engine && player_->PlaylistCount() > 0) engine->SetCurrentIndex(0);
+  if (player_->PlaylistCount() > 0) player_->SetCurrentIndex(0);
   appWindow_->RefillPlaylist();
   appWindow_->PlayPauseCommand();
   return true;
@@ -134,14 +123,11 @@ void CCadenzoMain::AddPath(const std::u16string& path) {
 void CCadenzoMain::EndRun() {
   if (!running_ || !player_) return;
   player_->Stop();
-  if (current_.changed && !current_.path.empty()) {
-    if (engine::IVAradov* engine = player_->Engine())
-      if (engine::Ref<engine::IPlaylist> list = engine->GetPlaylist()) SaveCurrentPlaylist(*list, current_);
-  }
+  player_->SavePlaylist(current_);
   CProfile& settings = AppSettings();
-  if (engine::IVAradov* engine = player_->Engine()) {
+  if (player_->HasEngine()) {
     settings.PutInt(keys::kVolume.section, keys::kVolume.key, player_->GetVolume());
-    settings.PutInt(keys::kBalance.section, keys::kBalance.key, engine->GetBalance());
+    settings.PutInt(keys::kBalance.section, keys::kBalance.key, player_->GetBalance());
     settings.PutInt(keys::kNowPlaying.section, keys::kNowPlaying.key, player_->GetCurrentIndex());
     settings.PutInt(keys::kShuffle.section, keys::kShuffle.key, player_->GetShuffle() ? 1 : 0);
     settings.PutInt(keys::kRepeat.section, keys::kRepeat.key, player_->GetRepeat() ? 1 : 0);
@@ -153,14 +139,11 @@ void CCadenzoMain::EndRun() {
 }
 
 void CCadenzoMain::Shutdown() {
-  if (doc_.IsLoaded() && doc_.IsModified()) {
-    // A cancel does not keep the program running.
-    const int answer = savePrompt_ ? savePrompt_() : kAnswerYes;
-    if (answer == kAnswerYes && !doc_.GetLyricsPath().empty()) doc_.Save();
-  }
+  // A cancel does not keep the program running.
+  lyrics_.OfferSave();
   running_ = false;
   Detach();
-  search_.SaveAssociations();
+  LocalSearch().SaveAssociations();
   online_.Stop();  // the downloads and searches joined, the search databases closed
   update_.reset();
   player_->Shutdown();

@@ -5,26 +5,16 @@
 #include "base/text.h"
 
 namespace cz {
-namespace {
-
-struct StoredReply {
-  uint64_t job = 0;
-  SongLyricsArrived arrived;
-  bool embedded = false;
-};
-
-}  // namespace
 
 COnlineLyrics::COnlineLyrics() : search_(&client_, this), downloads_(search_, this) {}
 
 COnlineLyrics::~COnlineLyrics() { Stop(); }
 
-void COnlineLyrics::Start(MessageLoop& loop, WindowHandle window) {
-  loop_ = &loop;
-  window_ = window;
+void COnlineLyrics::Start(MessageLoop& loop) {
+  tasks_ = std::make_unique<LoopTasks>(loop);
   search_.OpenDatabases();
   downloads_.Init();
-  downloads_.Attach(loop, window);
+  downloads_.Attach();
   started_ = true;
 }
 
@@ -36,7 +26,11 @@ void COnlineLyrics::Stop() {
   storeJobs_.JoinAll();
   search_.CancelAutoSearch();
   search_.CloseDatabases();
-  window_ = 0;
+  tasks_.reset();  // what the threads told and the loop has not run yet is dropped
+}
+
+void COnlineLyrics::Tell(std::function<void()> publish) {
+  if (tasks_) tasks_->Post(std::move(publish));
 }
 
 void COnlineLyrics::SetNoticeSink(NoticeSink sink) {
@@ -58,8 +52,19 @@ void COnlineLyrics::ShowNotice(const std::u16string& text) {
   std::fprintf(stderr, "%s\n", Utf16ToUtf8(text).c_str());
 }
 
-void COnlineLyrics::AutoSearchStored(intptr_t argument) {
-  if (loop_ && window_) loop_->Post(window_, kWmAutoSearchDone, 0, argument);
+void COnlineLyrics::AutoSearchStored(const AutoSearchAnswer& answer) {
+  Tell([this, answer] { events_.searchDecided.Publish(downloads_.OnAutoSearchStored(song_, answer)); });
+}
+
+void COnlineLyrics::LyricsArrived(const SongLyricsArrived& arrived) {
+  Tell([this, arrived] {
+    events_.arrived.Publish(arrived);
+    Store(arrived);
+  });
+}
+
+void COnlineLyrics::VersionFileArrived(const DownloadTask& task) {
+  Tell([this, task] { events_.versionFile.Publish(task); });
 }
 
 CLyricsDownloadMgr::Decision COnlineLyrics::OnSongWithoutLyrics(const PlayingSong& song,
@@ -70,39 +75,22 @@ CLyricsDownloadMgr::Decision COnlineLyrics::OnSongWithoutLyrics(const PlayingSon
   return downloads_.OnSongWithoutLyrics(song, false, outcome.artist, outcome.title);
 }
 
-bool COnlineLyrics::Handle(const Message& m, CLyricsLocalSearch& local, CLyricsDownloadMgr::Decision* decision,
-                           std::u16string* storedLyrics) {
-  if (m.id == kWmAutoSearchDone) {
-    const auto d = downloads_.OnAutoSearchStored(song_);
-    if (decision) *decision = d;
-    return true;
-  }
-  if (m.id == kWmSongLyricsArrived) {
-    const SongLyricsArrived* arrived = MessageData<SongLyricsArrived>(m);
-    if (!arrived || !started_) return true;
-    storeJobs_.Start([this, arrived = *arrived, loop = loop_, window = window_](uint64_t job) {
-      auto reply = std::make_shared<StoredReply>(StoredReply{job, arrived, false});
-      {
-        std::lock_guard lock(embedLock_);
-        reply->embedded = downloads_.EmbedSongLyrics(arrived);
-      }
-      loop->Post(window, kWmSongLyricsStored, 0, 0, std::shared_ptr<const StoredReply>(std::move(reply)));
+void COnlineLyrics::Store(const SongLyricsArrived& arrived) {
+  if (!started_) return;
+  storeJobs_.Start([this, arrived](uint64_t job) {
+    bool embedded = false;
+    {
+      std::lock_guard lock(embedLock_);
+      embedded = downloads_.EmbedSongLyrics(arrived);
+    }
+    Tell([this, job, arrived, embedded] {
+      storeJobs_.Reap(job);
+      // The lyrics belong to their song even when another one plays by now.
+      const std::u16string display = arrived.songPath == song_.path ? song_.displayTitle : u"";
+      if (local_) downloads_.AssociateSongLyrics(arrived, embedded, *local_, display);
+      events_.stored.Publish({arrived.songPath, arrived.lyricsPath, embedded});
     });
-    return true;
-  }
-  if (m.id == kWmSongLyricsStored) {
-    const StoredReply* stored = MessageData<StoredReply>(m);
-    if (!stored) return true;
-    storeJobs_.Reap(stored->job);
-    const SongLyricsArrived& arrived = stored->arrived;
-    // The lyrics belong to their song even when another one plays by now.
-    const std::u16string display = arrived.songPath == song_.path ? song_.displayTitle : u"";
-    downloads_.AssociateSongLyrics(arrived, stored->embedded, local, display);
-    if (storedLyrics) *storedLyrics = stored->embedded ? u"embedded in " + arrived.songPath : arrived.lyricsPath;
-    if (reload_) reload_(arrived.songPath);
-    return true;
-  }
-  return false;
+  });
 }
 
 const char* DecisionName(CLyricsDownloadMgr::Decision d) {

@@ -3,7 +3,7 @@
 // lyrics saved or embedded and associated. Each step is printed.
 #include <cstdio>
 
-#include "app/cadenzo_main.h"
+#include "app/online_lyrics.h"
 #include "cli/verbs.h"
 #include "lyrics/kz_data.h"
 #include "tags/song_name.h"
@@ -35,17 +35,17 @@ int RunFetchLyrics(const CliArgs& args) {
                                                    : std::u16string(WithoutMediaExtension(FileNameOf(songPath)))};
 
   MessageLoop& loop = MessageLoop::Main();
-  CCadenzoMain app;
-  COnlineLyrics& online = app.Online();
+  COnlineLyrics online;
   if (!host.empty()) online.SetServer(host, port);
-  app.SetNoticeSink([](const std::u16string& text) {
+  online.SetNoticeSink([](const std::u16string& text) {
     std::string t = Utf16ToUtf8(text);
     for (auto& c : t)
       if (c == '\r') c = ' ';
     Print("notice: " + t);
   });
-  CLyricsLocalSearch& local = app.LocalSearch();
+  CLyricsLocalSearch local;
   local.Init();
+  online.SetLocalSearch(&local);
   CKzData doc;
   const SongLyricsOutcome outcome = LoadSongLyrics(local, doc, song.path, song.displayTitle, -1);
   if (outcome.loaded) {
@@ -73,22 +73,18 @@ int RunFetchLyrics(const CliArgs& args) {
       finish(d == D::kNoResults ? kExitOk : kExitFailure);
     }
   };
+  const Subscription decided = online.Events().searchDecided.Subscribe(report);
+  const Subscription arrived = online.Events().arrived.Subscribe([&](const SongLyricsArrived& a) {
+    saved = a.lyricsPath;
+    Print("saved: " + NativePath(saved));
+  });
+  const Subscription storedLyrics = online.Events().stored.Subscribe([&](const StoredLyrics& s) {
+    stored = s.embedded ? u"embedded in " + s.songPath : s.lyricsPath;
+    Print("stored: " + U8(stored == saved ? u"associated with the song" : stored));
+    finish(kExitOk);
+  });
   const WindowHandle window = loop.AddWindow([&](const Message& m) {
-    CLyricsDownloadMgr::Decision d = CLyricsDownloadMgr::Decision::kNothing;
-    if (m.id == kWmAutoSearchDone) {
-      online.Handle(m, local, &d);
-      report(d);
-    } else if (m.id == kWmSongLyricsArrived) {
-      if (const SongLyricsArrived* arrived = MessageData<SongLyricsArrived>(m)) {
-        saved = arrived->lyricsPath;
-        Print("saved: " + NativePath(saved));
-      }
-      online.Handle(m, local);
-    } else if (m.id == kWmSongLyricsStored) {
-      online.Handle(m, local, nullptr, &stored);
-      Print("stored: " + U8(stored == saved ? u"associated with the song" : stored));
-      finish(kExitOk);
-    } else if (m.id == kWmTimer && m.wParam == kGiveUpTimer) {
+    if (m.id == kWmTimer && m.wParam == kGiveUpTimer) {
       Print("gave up waiting");
       finish(kExitFailure);
     } else if (m.id == kWmTimer && m.wParam == kIdleTimer) {
@@ -99,8 +95,7 @@ int RunFetchLyrics(const CliArgs& args) {
       }
     }
   });
-  app.Attach(loop, window);
-  online.Start(loop, window);
+  online.Start(loop);
   Print("song: " + NativePath(song.path) + " (" + U8(song.displayTitle) + ")");
   report(online.OnSongWithoutLyrics(song, outcome));
   if (!done) {
@@ -109,7 +104,6 @@ int RunFetchLyrics(const CliArgs& args) {
     loop.Run();
   }
   online.Stop();
-  app.Detach();
   loop.RemoveWindow(window);
   return exitCode;
 }

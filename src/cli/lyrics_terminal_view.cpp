@@ -81,7 +81,9 @@ std::string Clock(int32_t ms) {
   return buf;
 }
 
-const char* StateName(int32_t state) { return state == 2 ? "Playing" : state == 3 ? "Paused" : "Stopped"; }
+const char* StateName(PlayState state) {
+  return state == PlayState::kPlaying ? "Playing" : state == PlayState::kPaused ? "Paused" : "Stopped";
+}
 
 class ScreenView final : public LyricsTerminalView {
  public:

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "lyrics/kz_data.h"
+#include "player/player.h"
 
 namespace cz::cli {
 
 struct PlayerStatus {
-  int32_t state = 1;
+  PlayState state = PlayState::kStopped;
   int32_t positionMs = 0;
   int32_t lengthMs = -1;
   int32_t volume = 100;

@@ -25,8 +25,6 @@ constexpr int64_t kSeekStepMs = 5000;
 constexpr int32_t kOffsetStepMs = 200;
 // The longest the position goes unread while a song plays and the view awaits nothing.
 constexpr int64_t kIdlePollMs = 1000;
-// A notice of the online step, posted from whichever thread made it; the data is its text.
-constexpr uint32_t kOnlineNotice = kWmNotice;
 
 // How fast the position runs against the clock (a fast null sink plays faster than real time),
 // measured between looks at least 40 ms apart and never taken as slower than real time, so that a
@@ -63,50 +61,43 @@ class PositionRate {
   double rate_ = 1;
 };
 
-// Between the player and the view: the notices and keys of the loop turned into commands and
+// Between the player and the view: the program's events and the keys turned into commands and
 // redraws.
 class TerminalPlayer {
  public:
-  TerminalPlayer(CPlayer& player, CCadenzoMain& app, LyricsTerminalView& view, std::optional<std::u16string> lyrics)
-      : player_(player), app_(app), view_(view), lyrics_(std::move(lyrics)) {}
+  TerminalPlayer(CPlayer& player, CCadenzoMain& app, LyricsTerminalView& view, bool fixedLyrics)
+      : player_(player), app_(app), view_(view), fixedLyrics_(fixedLyrics) {}
+
+  // After the application attached, so that a song's lyrics are being looked for when it is told.
+  void Subscribe() {
+    PlayerEvents& events = player_.Events();
+    subscriptions_.push_back(events.songStarted.Subscribe([this](const PlayerSong& song) { OnSongStarted(song); }));
+    subscriptions_.push_back(events.failure.Subscribe([this](const PlaybackFailure& f) { OnFailure(f); }));
+    subscriptions_.push_back(events.position.Subscribe([this](int32_t ms) {
+      status_.positionMs = ms;
+      if (songActive_) Redraw();
+    }));
+    subscriptions_.push_back(events.state.Subscribe([this](PlayState state) {
+      status_.state = state;
+      if (state != PlayState::kPlaying) rate_.Forget();
+    }));
+    subscriptions_.push_back(events.listEnded.Subscribe([this] {
+      // A key pressed since may have started a song again.
+      if (player_.GetState() == PlayState::kStopped) {
+        EndSong();
+        MessageLoop::Main().Quit(0);
+      }
+    }));
+    subscriptions_.push_back(app_.LyricsEvents().Subscribe([this](const LyricsReady& ready) { OnLyrics(ready); }));
+    subscriptions_.push_back(app_.Notices().Subscribe([this](const std::u16string& text) {
+      status_.message = text;
+      Redraw();
+    }));
+  }
+  void Unsubscribe() { subscriptions_.clear(); }
 
   void Handle(const Message& m) {
-    if (app_.HandleMessage(m)) return;
-    if (m.id == kOnlineNotice) {
-      if (const auto* text = MessageData<std::u16string>(m)) status_.message = *text;
-      Redraw();
-    } else if (m.id == kAppNotify) {
-      switch (m.wParam) {
-        case kNotifySongChanged:
-          OnSongChanged(m);
-          break;
-        case kNotifySongStarted:
-          OnSongStarted(static_cast<int32_t>(m.lParam));
-          break;
-        case kNotifyPlaybackFailure:
-          OnFailure(m);
-          break;
-        case kNotifyPosition:
-          status_.positionMs = static_cast<int32_t>(m.lParam);
-          if (songActive_) Redraw();
-          break;
-        case kNotifyPlayerState:
-          status_.state = static_cast<int32_t>(m.lParam);
-          if (status_.state != engine::kStatePlaying) rate_.Forget();
-          break;
-        case kNotifyListEnded:
-          // A key pressed since may have started a song again.
-          if (player_.GetState() == engine::kStateStopped) {
-            EndSong();
-            MessageLoop::Main().Quit(0);
-          }
-          break;
-        default:
-          break;
-      }
-    } else if (m.id == TerminalKeys::kKeyMessage) {
-      OnKey(m.wParam);
-    }
+    if (m.id == TerminalKeys::kKeyMessage) OnKey(m.wParam);
   }
 
   // An entry was skipped or playback failed.
@@ -114,42 +105,39 @@ class TerminalPlayer {
   void NoteFailure() { failed_ = true; }
 
  private:
-  // The song as the player reported it; its lyrics are loaded once it starts, so that an entry
-  // that never plays (skipped, or passed over by the shuffle) shows nothing.
-  void OnSongChanged(const Message& m) {
-    // Without a song the notice asks to read the playing song's lyrics again (they arrived).
-    if (!MessageData<SongChange>(m)) {
-      ReloadLyrics();
-      return;
-    }
+  // A new song is shown once its lyrics were looked for (the same song again at once).
+  void OnSongStarted(const PlayerSong& song) {
     EndSong();
-    app_.AcceptSongChange(m);
-    songPending_ = true;
+    started_ = song;
+    if (!app_.Lyrics().Looking()) ShowSong();
   }
 
-  void OnSongStarted(int32_t index) {
-    if (songPending_) {
-      LoadLyrics();
-      songPending_ = false;
-    } else {
-      EndSong();  // the same song again
+  void OnLyrics(const LyricsReady& ready) {
+    if (ready.kind == LyricsReady::kCleared) return;
+    found_ = ready.outcome.loaded;
+    if (ready.kind == LyricsReady::kFound) {
+      if (!found_ && ready.outcome.loadResult != kOk)
+        std::fprintf(stderr, "cadenzo-cli: %s: %s\n", fixedLyrics_ ? "--lyrics" : "lyrics",
+                     Utf16ToUtf8(ResultText(ready.outcome.loadResult)).c_str());
+      if (!songActive_) {
+        ShowSong();
+        return;
+      }
     }
-    status_.lengthMs = app_.SongLength();
+    // Lyrics that arrived for the song shown.
+    if (!songActive_) return;
     status_.offsetMs = app_.Document().Offset();
-    status_.positionMs = 0;
-    view_.OnSong(index, player_.PlaylistCount(), app_.SongTitle(), app_.SongPath(), app_.Document(), found_);
-    songActive_ = true;
-    userMoved_ = false;
+    view_.OnLyricsChanged(app_.Document());
     Redraw();
   }
 
-  void ReloadLyrics() {
-    if (!songActive_) return;
-    SongLyricsOutcome outcome;
-    app_.LoadSongLyrics(&outcome);
-    found_ = outcome.loaded;
+  void ShowSong() {
+    status_.lengthMs = started_.lengthMs;
     status_.offsetMs = app_.Document().Offset();
-    view_.OnLyricsChanged(app_.Document());
+    status_.positionMs = 0;
+    view_.OnSong(started_.index, player_.PlaylistCount(), started_.title, started_.path, app_.Document(), found_);
+    songActive_ = true;
+    userMoved_ = false;
     Redraw();
   }
 
@@ -164,38 +152,15 @@ class TerminalPlayer {
     view_.OnPosition(app_.Document(), end);
   }
 
-  void OnFailure(const Message& m) {
-    const engine::PlaybackFailure* f = MessageData<engine::PlaybackFailure>(m);
-    if (!f) return;
+  void OnFailure(const PlaybackFailure& f) {
     failed_ = true;
-    if (f->stopped) {
+    if (f.stopped) {
       songActive_ = false;
-      std::fprintf(stderr, "cadenzo-cli: %s\n", Utf16ToUtf8(f->reason).c_str());
+      std::fprintf(stderr, "cadenzo-cli: %s\n", Utf16ToUtf8(f.reason).c_str());
     } else {
-      std::fprintf(stderr, "cadenzo-cli: skipping %d: %s: %s\n", f->index + 1, NativePath(f->path).c_str(),
-                   Utf16ToUtf8(f->reason).c_str());
+      std::fprintf(stderr, "cadenzo-cli: skipping %d: %s: %s\n", f.index + 1, NativePath(f.path).c_str(),
+                   Utf16ToUtf8(f.reason).c_str());
     }
-  }
-
-  void LoadLyrics() {
-    SongLyricsOutcome outcome;
-    app_.LoadSongLyrics(&outcome);
-    found_ = outcome.loaded;
-    if (lyrics_) {
-      CKzData& doc = app_.Document();
-      doc.Clear();
-      const Result r = doc.Load(app_.SongPath(), app_.SongLength(), *lyrics_, false, 0);
-      found_ = r == kOk;
-      if (!found_) {
-        std::fprintf(stderr, "cadenzo-cli: %s: %s\n", NativePath(*lyrics_).c_str(), Utf16ToUtf8(ResultText(r)).c_str());
-        doc.Clear();
-        doc.ShowSearchPrompt(app_.SongTitle());
-      }
-    }
-    if (!found_ && outcome.loadResult != kOk)
-      std::fprintf(stderr, "cadenzo-cli: lyrics: %s\n", Utf16ToUtf8(ResultText(outcome.loadResult)).c_str());
-    // A song without lyrics: the cache, a download or a search on the server, as the settings allow.
-    if (!found_ && !lyrics_) app_.SearchOnline(outcome);
   }
 
   void OnKey(uintptr_t key) {
@@ -249,7 +214,7 @@ class TerminalPlayer {
   }
 
   void Report(bool ok, std::u16string_view what) {
-    if (!ok) status_.message = std::u16string(what) + u": " + engine::DescribeEngineResult(player_.LastError());
+    if (!ok) status_.message = std::u16string(what) + u": " + CPlayer::DescribeResult(player_.LastError());
   }
 
   void SetVolume(int32_t v) {
@@ -286,13 +251,14 @@ class TerminalPlayer {
   CPlayer& player_;
   CCadenzoMain& app_;
   LyricsTerminalView& view_;
-  const std::optional<std::u16string> lyrics_;
+  const bool fixedLyrics_;
+  std::vector<Subscription> subscriptions_;
   PlayerStatus status_;
   PositionRate rate_;
-  bool found_ = false;        // the document holds the song's lyrics, not the search prompt
-  bool songPending_ = false;  // a song change whose song has not started yet
-  bool songActive_ = false;   // a song is shown and playing
-  bool userMoved_ = false;    // the user left the song before its end
+  PlayerSong started_;       // the last song that started
+  bool found_ = false;       // the document holds the song's lyrics, not the search prompt
+  bool songActive_ = false;  // a song is shown and playing
+  bool userMoved_ = false;   // the user left the song before its end
   bool failed_ = false;
 };
 
@@ -375,18 +341,18 @@ int RunPlay(const CliArgs& args) {
   CPlayer player;
   const bool screen = ::isatty(STDOUT_FILENO);
   std::unique_ptr<LyricsTerminalView> view = screen ? MakeScreenView(WantsColour()) : MakeLineView();
-  TerminalPlayer controller(player, app, *view, lyrics);
+  TerminalPlayer controller(player, app, *view, lyrics.has_value());
   const WindowHandle window = loop.AddWindow([&](const Message& m) { controller.Handle(m); });
-  app.SetNoticeSink([&loop, window](const std::u16string& text) {
-    loop.Post(window, kOnlineNotice, 0, 0, std::make_shared<const std::u16string>(text));
-  });
   COnlineLyrics& online = app.Online();
-  online.Start(loop, window);
-  // Attached before the list fills, so that the first song's notice is not lost.
-  app.Attach(loop, window);
-  player.Init(&app, loop);
+  online.Start(loop);
+  player.Init(loop);
+  // Before the list fills, so that the first song is heard.
+  app.Attach(loop, player);
+  if (lyrics) app.Lyrics().SetFixedLyrics(*lyrics);
+  controller.Subscribe();
   const bool usable = AddArguments(player, files);
   if (player.PlaylistCount() == 0) {
+    controller.Unsubscribe();
     online.Stop();
     app.Detach();
     player.Shutdown();
@@ -408,6 +374,7 @@ int RunPlay(const CliArgs& args) {
       exitCode = Fail("nothing could be played");
     }
     player.Stop();
+    controller.Unsubscribe();
     online.Stop();
     app.Detach();
     view->Close();

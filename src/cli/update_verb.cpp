@@ -2,7 +2,7 @@
 // does, and prints what it announces.
 #include <cstdio>
 
-#include "app/cadenzo_main.h"
+#include "app/online_lyrics.h"
 #include "cli/verbs.h"
 #include "base/text.h"
 #include "update/version_update.h"
@@ -29,26 +29,24 @@ int RunUpdateCheck(const CliArgs& args) {
   args.CheckAllUsed({"--url"});
   args.Expect(0);
   MessageLoop& loop = MessageLoop::Main();
-  CCadenzoMain app;
-  COnlineLyrics& online = app.Online();
+  COnlineLyrics online;
   PrintedNotice notice;
   CVersionUpdate update(&notice);
   if (const auto url = args.Option("--url")) update.SetUpdateUrl(Utf8ToUtf16(*url));
   int exitCode = kExitFailure;
+  const Subscription versionFile = online.Events().versionFile.Subscribe([&](const DownloadTask& task) {
+    const auto outcome = update.OnDownloaded(task);
+    if (outcome == CVersionUpdate::Outcome::kBadFile)
+      std::fprintf(stderr, "cadenzo-cli: the version file is not usable\n");
+    exitCode = outcome == CVersionUpdate::Outcome::kBadFile ? kExitFailure : kExitOk;
+    loop.Quit(exitCode);
+  });
   const WindowHandle window = loop.AddWindow([&](const Message& m) {
-    if (m.id == kWmDownloadDone) {
-      if (const DownloadTask* task = MessageData<DownloadTask>(m)) {
-        const auto outcome = update.OnDownloaded(*task);
-        if (outcome == CVersionUpdate::Outcome::kBadFile)
-          std::fprintf(stderr, "cadenzo-cli: the version file is not usable\n");
-        exitCode = outcome == CVersionUpdate::Outcome::kBadFile ? kExitFailure : kExitOk;
-      }
-      loop.Quit(exitCode);
-    } else if (m.id == kWmTimer && online.Downloads().QueuedCount() == 0) {
+    if (m.id == kWmTimer && online.Downloads().QueuedCount() == 0) {
       loop.Quit(exitCode);  // ended without the file; the manager has said why
     }
   });
-  online.Start(loop, window);
+  online.Start(loop);
   if (const Result r = update.CheckNow(online.Downloads()); r != kOk) {
     online.Stop();
     loop.RemoveWindow(window);

@@ -74,16 +74,6 @@ Result CLyricsDownloadMgr::Init() {
   return kOk;
 }
 
-void CLyricsDownloadMgr::Attach(MessageLoop& loop, WindowHandle window) {
-  loop_ = &loop;
-  window_ = window;
-}
-
-void CLyricsDownloadMgr::Detach() {
-  window_ = 0;
-  loop_ = nullptr;
-}
-
 bool CLyricsDownloadMgr::CachedResults(std::u16string_view artist, std::u16string_view title, OnlineResultList& list) {
   list.clear();
   search_.GetCached(artist, title, &list, nullptr);
@@ -107,13 +97,11 @@ CLyricsDownloadMgr::Decision CLyricsDownloadMgr::OnSongWithoutLyrics(const Playi
                                                                                       : Decision::kNothing;
 }
 
-CLyricsDownloadMgr::Decision CLyricsDownloadMgr::OnAutoSearchStored(const PlayingSong& song) {
-  const ArtistTitle fromDisplay = SplitSongName(song.displayTitle);
-  OnlineResultList list;
-  if (CachedResults(fromDisplay.artist, fromDisplay.title, list)) return Decide(song, list, true);
-  // The search said it stored its answer; without a record there is no result list to read.
-  if (!search_.GetCached(fromDisplay.artist, fromDisplay.title, nullptr, nullptr) &&
-      !search_.GetCached(fromDisplay.title, fromDisplay.artist, nullptr, nullptr)) {
+CLyricsDownloadMgr::Decision CLyricsDownloadMgr::OnAutoSearchStored(const PlayingSong& song,
+                                                                    const AutoSearchAnswer& answer) {
+  if (!answer.results.empty()) return Decide(song, answer.results, true);
+  // The cache could not keep the answer: the next song would search again at once.
+  if (!answer.stored) {
     Notice(T(u"Get lyrics search result FAILED.") + u"\n" + T(u"Please contact us to report this problem."));
     return Decision::kNoResults;
   }
@@ -143,7 +131,7 @@ CLyricsDownloadMgr::Decision CLyricsDownloadMgr::Decide(const PlayingSong& song,
     const Result r = AddSongLyrics(song.path, best->address, best->fileName, kPurposeSongLyrics, &existing, false);
     if (r == kUrlDownloaded) {
       // Fetched before and still there: it becomes the song's lyrics as a new download would.
-      PostArrived(-1, song.path, existing);
+      if (attached_ && lview_) lview_->LyricsArrived({-1, song.path, existing});
       return Decision::kAlreadyHere;
     }
     if (r != kOk && r != kUrlInQueue) Notice(T(u"Add Downloading Task FAILED:") + u" " + ResultText(r));
@@ -188,15 +176,6 @@ Result CLyricsDownloadMgr::AddSongLyrics(std::u16string_view songPath, std::u16s
   });
 }
 
-void CLyricsDownloadMgr::PostArrived(int32_t taskId, std::u16string songPath, std::u16string lyricsPath) {
-  MessageLoop* loop = loop_.load();
-  const WindowHandle window = window_.load();
-  if (!loop || !window) return;
-  loop->Post(
-      window, kWmSongLyricsArrived, 0, 0,
-      std::make_shared<const SongLyricsArrived>(SongLyricsArrived{taskId, std::move(songPath), std::move(lyricsPath)}));
-}
-
 void CLyricsDownloadMgr::OnTaskEvent(DownloadTask* task) {
   if (task->state == kTaskDone || task->state == kTaskFailed || task->state == kTaskAdded) {
     if (task->Purpose() == kPurposeSongLyrics) {
@@ -208,15 +187,15 @@ void CLyricsDownloadMgr::OnTaskEvent(DownloadTask* task) {
           songOfTask_.erase(it);
         }
       }
-      if (task->state == kTaskDone && !song.empty()) PostArrived(task->id, song, task->destination);
+      if (task->state == kTaskDone && !song.empty() && attached_ && lview_)
+        lview_->LyricsArrived({task->id, song, task->destination});
     } else if (task->state == kTaskDone &&
                (task->Purpose() == kPurposeVersionCheck || task->Purpose() == kPurposeVersionAsked)) {
-      MessageLoop* loop = loop_.load();
-      if (const WindowHandle window = window_.load(); loop && window) {
-        auto copy = std::make_shared<DownloadTask>(*task);
-        copy->imp = nullptr;
-        copy->owner = nullptr;
-        loop->Post(window, kWmDownloadDone, 0, 0, std::move(copy));
+      if (attached_ && lview_) {
+        DownloadTask copy = *task;
+        copy.imp = nullptr;
+        copy.owner = nullptr;
+        lview_->VersionFileArrived(copy);
       }
     }
   }

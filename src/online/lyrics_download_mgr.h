@@ -20,24 +20,27 @@ namespace cz {
 class CLyricsLocalSearch;
 
 // The windows' side of the lyrics downloads (called on the user-interface thread unless noted).
+// A song's lyrics saved by a download.
+struct SongLyricsArrived {
+  int32_t taskId = 0;
+  std::u16string songPath;
+  std::u16string lyricsPath;
+};
+
 class ILyricsDownloadView : public IDownloadView {
  public:
   // The lyrics search and download dialog for the playing song, unless one is open.
   virtual void OpenDownloadDialog() {}
   // The player should load the playing song's lyrics again.
   virtual void ReloadLyrics() {}
+  // A download thread saved a song's lyrics (while attached).
+  virtual void LyricsArrived(const SongLyricsArrived& arrived) { (void)arrived; }
+  // A download thread fetched the version file (tasks of purposes 1 and 3; while attached).
+  virtual void VersionFileArrived(const DownloadTask& task) { (void)task; }
 };
 
 // Task purposes.
 enum LyricsTaskPurpose : int32_t { kPurposeVersionCheck = 1, kPurposeSongLyrics = 2, kPurposeVersionAsked = 3 };
-
-// Posted to the user-interface window when a song's lyrics have arrived; the data is a
-// SongLyricsArrived. Tasks of purposes 1 and 3 post kWmDownloadDone with a DownloadTask copy.
-struct SongLyricsArrived {
-  int32_t taskId = 0;
-  std::u16string songPath;
-  std::u16string lyricsPath;
-};
 
 // The playing song as the decisions need it.
 struct PlayingSong {
@@ -69,19 +72,19 @@ class CLyricsDownloadMgr : public CDownloadMgr {
 
   // The lyrics folder (written back when it was empty), the switch, the attempts, the user agent.
   Result Init() override;
-  // Where the arrived lyrics are posted (the user-interface thread's window); until then nothing is.
-  void Attach(MessageLoop& loop, WindowHandle window);
-  void Detach();
+  // From Attach until Detach the view hears of arrived lyrics and version files.
+  void Attach() { attached_ = true; }
+  void Detach() { attached_ = false; }
 
   // User-interface thread. documentHasLyrics: the document already has a lyrics address.
   Decision OnSongWithoutLyrics(const PlayingSong& song, bool documentHasLyrics, std::u16string_view artist,
                                std::u16string_view title);
-  // After an automatic search stored its answer (message 1027): the cache decides again.
-  Decision OnAutoSearchStored(const PlayingSong& song);
+  // After an automatic search stored its answer: its results decide again.
+  Decision OnAutoSearchStored(const PlayingSong& song, const AutoSearchAnswer& answer);
   // 0, 22, 24 (existing gets the lyrics fetched before) or why the task could not be added.
   Result AddSongLyrics(std::u16string_view songPath, std::u16string_view link, std::u16string_view serverFileName,
                        int32_t purpose, std::u16string* existing, bool notify);
-  // For kWmSongLyricsArrived, in two steps. The embedding rewrites the whole song, so it may run on
+  // For arrived lyrics, in two steps. The embedding rewrites the whole song, so it may run on
   // a work thread (one at a time per song); true when the lyrics went into the song's tags.
   bool EmbedSongLyrics(const SongLyricsArrived& arrived);
   // User-interface thread, after EmbedSongLyrics: associates (or clears the association of
@@ -97,14 +100,12 @@ class CLyricsDownloadMgr : public CDownloadMgr {
   bool CachedResults(std::u16string_view artist, std::u16string_view title, OnlineResultList& list);
   // The decision on cached results; afterSearch picks the texts shown after an automatic search.
   Decision Decide(const PlayingSong& song, const OnlineResultList& list, bool afterSearch);
-  void PostArrived(int32_t taskId, std::u16string songPath, std::u16string lyricsPath);
 
   COnlineSearch& search_;
   ILyricsDownloadView* lview_;
   bool autoDownload_ = true;
   std::map<int32_t, std::u16string> songOfTask_;  // under the manager's lock
-  std::atomic<MessageLoop*> loop_{nullptr};
-  std::atomic<WindowHandle> window_{0};
+  std::atomic<bool> attached_{false};
 };
 
 }  // namespace cz

@@ -94,12 +94,16 @@ bool COnlineSearch::GetCached(std::u16string_view artist, std::u16string_view ti
   const bool read = at && cache_.Checked([&] { return record = CacheRecord::Read(cache_.Space(), at), true; }, false);
   OnlineResultList items;
   if (read && list) {
-    const SearchedSong song = SearchedSong::Of(artist, title);
-    const bool regional = RegionalSiteSet();
+    std::vector<OnlineEntry> entries;
+    entries.reserve(record.entries.size());
     for (const auto& e : record.entries)
-      AddResultItem(items, MakeResultItem(song, pool_.Text(e.artist), pool_.Text(e.title), pool_.Text(e.fileName),
-                                          pool_.Text(e.uploader), pool_.Text(e.link), {}, regional));
-    SortResultItems(items);
+      entries.push_back({pool_.Text(e.artist),
+                         pool_.Text(e.title),
+                         {},
+                         pool_.Text(e.fileName),
+                         pool_.Text(e.uploader),
+                         pool_.Text(e.link)});
+    items = ResultsOf(artist, title, entries);
   }
   if (cache_.Damaged() || pool_.Damaged()) {
     ResetIfDamaged();
@@ -109,6 +113,17 @@ bool COnlineSearch::GetCached(std::u16string_view artist, std::u16string_view ti
   if (day) *day = record.day;
   if (list) *list = std::move(items);
   return true;
+}
+
+OnlineResultList COnlineSearch::ResultsOf(std::u16string_view artist, std::u16string_view title,
+                                          const std::vector<OnlineEntry>& entries) {
+  OnlineResultList items;
+  const SearchedSong song = SearchedSong::Of(artist, title);
+  const bool regional = RegionalSiteSet();
+  for (const auto& e : entries)
+    AddResultItem(items, MakeResultItem(song, e.artist, e.title, e.fileName, e.uploader, e.link, {}, regional));
+  SortResultItems(items);
+  return items;
 }
 
 Result COnlineSearch::StoreResults(std::u16string_view artist, std::u16string_view title, std::u16string_view album,
@@ -215,8 +230,12 @@ void COnlineSearch::AutoSearchThread(std::u16string artist, std::u16string title
     if (!answer.message.empty() && view_) view_->ShowMessage(answer.message);
     if (!answer.entries.empty() || answer.code == kNotFound) {
       // An empty answer is kept too: it holds the next automatic search back for a few days.
-      StoreResults(artist, title, u"", answer.entries);
-      if (view_) view_->AutoSearchStored(0);
+      AutoSearchAnswer stored;
+      stored.stored = StoreResults(artist, title, u"", answer.entries) == kOk;
+      // What the cache keeps, handed over as it would read it back.
+      const size_t kept = std::min<size_t>(answer.entries.size(), kCacheMaxEntries);
+      stored.results = ResultsOf(artist, title, {answer.entries.begin(), answer.entries.begin() + kept});
+      if (view_) view_->AutoSearchStored(stored);
     } else {
       Notice(T(u"Search lyrics FAILED.") + u"\n" + T(u"Error: ") + FailureText(answer));
     }

@@ -19,14 +19,21 @@
 
 namespace cz {
 
+// An automatic search's answer: its results as the cache gives them back, and whether the cache
+// took them (an empty answer is kept too).
+struct AutoSearchAnswer {
+  OnlineResultList results;
+  bool stored = false;
+};
+
 // Where the search speaks to the user: the main window's notice line and message boxes, and the
-// message 1027 that tells it an automatic search has stored its results. Called from any thread.
+// answer of an automatic search. Called from any thread.
 class IOnlineSearchView {
  public:
   virtual ~IOnlineSearchView() = default;
   virtual void ShowNotice(const std::u16string& text) = 0;
   virtual void ShowMessage(const std::u16string& text) = 0;
-  virtual void AutoSearchStored(intptr_t argument) = 0;
+  virtual void AutoSearchStored(const AutoSearchAnswer& answer) = 0;
   // Through the language file; unchanged without one.
   virtual std::u16string Translate(std::u16string_view text) { return std::u16string(text); }
 };
@@ -66,6 +73,9 @@ class COnlineSearch {
   // 0; 13 for an empty title; 3 when the cache is full or closed (the answer is not kept).
   Result StoreResults(std::u16string_view artist, std::u16string_view title, std::u16string_view album,
                       const std::vector<OnlineEntry>& entries);
+  // The results of entries found for artist and title, scored and sorted as GetCached gives them.
+  static OnlineResultList ResultsOf(std::u16string_view artist, std::u16string_view title,
+                                    const std::vector<OnlineEntry>& entries);
 
   // The gates of the automatic search, then its thread; true when a search was started.
   // displayName: the playing song's, for the notice.

@@ -19,7 +19,7 @@ namespace cz {
 using WindowHandle = uint32_t;  // 0 is no window
 
 // Every message id the program uses, in one enum so that no two share a value. The program and its
-// windows talk through typed events (base/event.h) and closures (PostTask); numbers are left for the
+// windows talk through typed events (base/signal.h) and closures (PostTask); numbers are left for the
 // window system's own messages and for workers that answer an object of their own layer.
 enum MessageId : uint32_t {
   kWmQuit = 0x0012,

@@ -1,5 +1,7 @@
 #include "player/player.h"
 
+#include "player/player_engine.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -16,22 +18,44 @@ namespace cz {
 using engine::IMedia;
 using engine::Ref;
 
-// The engine's listener: a reference count and the forwarded events.
+namespace {
+
+PlayState StateOf(int32_t engineState) {
+  if (engineState == engine::kStatePlaying) return PlayState::kPlaying;
+  if (engineState == engine::kStatePaused) return PlayState::kPaused;
+  return PlayState::kStopped;
+}
+
+std::vector<std::u16string> EachItem(engine::IVAradov* engine, const std::function<std::u16string(IMedia&)>& text) {
+  std::vector<std::u16string> out;
+  Ref<engine::IPlaylist> list = engine ? engine->GetPlaylist() : nullptr;
+  if (!list) return out;
+  const int32_t count = list->GetCount();
+  out.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t i = 0; i < count; ++i) {
+    Ref<IMedia> media;
+    if (list->GetItem(i, media) == kOk && media) out.push_back(text(*media));
+  }
+  return out;
+}
+
+}  // namespace
+
+// The engine's listener: its events, told on the engine's threads, go to the loop's thread.
 class CPlayer::EventSink final : public engine::RefCounted<engine::IMPEvent> {
  public:
   explicit EventSink(CPlayer* player) : player_(player) {}
   void OnStateChanged(int32_t state) override {
-    if (player_->listener_) player_->listener_->OnPlayerState(state);
+    player_->Tell([p = player_, state = StateOf(state)] { p->events_.state.Publish(state); });
     player_->WakePoll();
   }
-  void OnSongStarted(int32_t index) override {
-    if (player_->listener_) player_->listener_->OnSongStarted(index);
-  }
-  void OnPlaybackFailure(const engine::PlaybackFailure& failure) override {
-    if (player_->listener_) player_->listener_->OnPlaybackFailure(failure);
+  void OnSongStarted(int32_t index) override { player_->SongStartedAt(index); }
+  void OnPlaybackFailure(const engine::PlaybackFailure& f) override {
+    PlaybackFailure failure{f.index, f.path, f.reason, f.stopped};
+    player_->Tell([p = player_, failure = std::move(failure)] { p->events_.failure.Publish(failure); });
   }
   void OnListEnded() override {
-    if (player_->listener_) player_->listener_->OnListEnded();
+    player_->Tell([p = player_] { p->events_.listEnded.Publish(); });
   }
   void OnMediaChanged() override { player_->UpdateCurrentSong(); }
   void OnSeek() override { player_->WakePoll(); }
@@ -60,20 +84,31 @@ void CPlayer::PollIn(uint32_t ms) {
 }
 
 void CPlayer::WakePoll() {
-  if (tasks_)
-    tasks_->Post([this] {
-      if (posWnd_) Poll();
-    });
+  Tell([this] {
+    if (posWnd_) Poll();
+  });
 }
 
-void CPlayer::Init(IPlayerListener* listener, MessageLoop& loop, Ref<engine::IVAradov> engine) {
+void CPlayer::Tell(std::function<void()> publish) {
+  if (tasks_) tasks_->Post(std::move(publish));
+}
+
+void CPlayer::SongStartedAt(int32_t index) {
+  PlayerSong song;
+  {
+    std::lock_guard lock(songLock_);
+    song = {songTitle_, songPath_, songLength_, index};
+  }
+  Tell([this, song = std::move(song)] { events_.songStarted.Publish(song); });
+}
+
+void CPlayer::Init(MessageLoop& loop, std::shared_ptr<PlayerEngine> engine) {
   Shutdown();
-  listener_ = listener;
   loop_ = &loop;
   if (!tasks_ || &tasks_->Loop() != &loop) tasks_ = std::make_unique<LoopTasks>(loop);
-  engine_ = engine ? engine : engine::VAradovInstance();
-  sink_ = Ref<engine::IMPEvent>(new EventSink(this));
-  engine_->AddEventSink(sink_.get());
+  engine_ = engine && engine->engine ? std::move(engine) : DriveEngine(engine::VAradovInstance());
+  engine_->sink = Ref<engine::IMPEvent>(new EventSink(this));
+  engine_->engine->AddEventSink(engine_->sink.get());
   posWnd_ = loop.AddWindow([this](const Message& m) {
     if (m.id == kWmTimer) OnTimer(static_cast<uint32_t>(m.wParam));
   });
@@ -86,10 +121,10 @@ void CPlayer::Shutdown() {
   polling_ = pollOnce_ = false;
   skipFrom_ = -1;
   if (!engine_) return;
-  engine_->RemoveEventSink(sink_.get());
-  sink_.Reset();
-  engine_->Stop();
-  engine_.Reset();
+  engine_->engine->RemoveEventSink(engine_->sink.get());
+  engine_->sink.Reset();
+  engine_->engine->Stop();
+  engine_.reset();
 }
 
 void CPlayer::OnTimer(uint32_t id) {
@@ -100,9 +135,9 @@ void CPlayer::OnTimer(uint32_t id) {
 // The position only moves while a song plays: otherwise the poll reports it once and sleeps until
 // the state changes or a seek comes, so a paused or stopped player does not wake 20 times a second.
 void CPlayer::Poll() {
-  const int64_t pos = engine_ ? engine_->GetPosition() : 0;
-  if (listener_) listener_->OnPosition(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, INT32_MAX)));
-  const bool playing = engine_ && engine_->GetState() == engine::kStatePlaying;
+  const int64_t pos = engine_ ? engine_->engine->GetPosition() : 0;
+  events_.position.Publish(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, INT32_MAX)));
+  const bool playing = engine_ && engine_->engine->GetState() == engine::kStatePlaying;
   if ((playing == polling_ && !pollOnce_) || !posWnd_) return;
   polling_ = playing;
   pollOnce_ = false;
@@ -114,7 +149,7 @@ void CPlayer::UpdateCurrentSong() {
   std::u16string path, title;
   int32_t length = 0;
   Ref<IMedia> media;
-  if (engine_ && engine_->GetCurrentMedia(media) == kOk && media) {
+  if (engine_ && engine_->engine->GetCurrentMedia(media) == kOk && media) {
     media->GetPath(path);
     length = media->GetMediaLength();
     std::u16string artist, name;
@@ -131,7 +166,7 @@ void CPlayer::UpdateCurrentSong() {
     songTitle_ = title;
     songPath_ = path;
   }
-  if (listener_) listener_->OnSongChanged(title, path, length);
+  Tell([this, song = PlayerSong{title, path, length, -1}] { events_.song.Publish(song); });
 }
 
 bool CPlayer::Record(Result r) {
@@ -139,57 +174,64 @@ bool CPlayer::Record(Result r) {
   return r == kOk;
 }
 
-bool CPlayer::Play() { return !engine_ || Record(engine_->Play()); }
-bool CPlayer::Pause() { return !engine_ || Record(engine_->Pause()); }
+bool CPlayer::Play() { return !engine_ || Record(engine_->engine->Play()); }
+bool CPlayer::Pause() { return !engine_ || Record(engine_->engine->Pause()); }
 bool CPlayer::PlayPause() {
   if (!engine_) return true;
-  const int32_t state = engine_->GetState();
+  const int32_t state = engine_->engine->GetState();
   if (state == engine::kStatePlaying) return Pause();
-  if (state == engine::kStatePaused) return Record(engine_->Resume());
+  if (state == engine::kStatePaused) return Record(engine_->engine->Resume());
   return Play();
 }
 bool CPlayer::Stop() {
   skipFrom_ = -1;
   if (posWnd_) loop_->KillTimer(posWnd_, kSkipTimerId);
-  if (engine_) lastError_ = engine_->Stop();
+  if (engine_) lastError_ = engine_->engine->Stop();
   return true;
 }
-bool CPlayer::Previous() { return !engine_ || Record(engine_->Previous()); }
-bool CPlayer::Next() { return !engine_ || Record(engine_->Next()); }
-bool CPlayer::SeekTo(int64_t ms) { return !engine_ || Record(engine_->Seek(std::max<int64_t>(ms, 0))); }
+bool CPlayer::Previous() { return !engine_ || Record(engine_->engine->Previous()); }
+bool CPlayer::Next() { return !engine_ || Record(engine_->engine->Next()); }
+bool CPlayer::SeekTo(int64_t ms) { return !engine_ || Record(engine_->engine->Seek(std::max<int64_t>(ms, 0))); }
 bool CPlayer::PlayIndex(int32_t index) {
   if (!engine_) return true;
-  engine_->Stop();
-  if (!Record(engine_->SetCurrentIndex(index))) return false;
+  engine_->engine->Stop();
+  if (!Record(engine_->engine->SetCurrentIndex(index))) return false;
   return Play();
 }
 void CPlayer::SetVolume(int32_t volume) {
-  if (engine_) engine_->SetVolume(std::clamp(volume, 0, 100));
+  if (engine_) engine_->engine->SetVolume(std::clamp(volume, 0, 100));
 }
 int32_t CPlayer::GetVolume() {
   if (!engine_) return 0;
-  const int32_t v = engine_->GetVolume();
+  const int32_t v = engine_->engine->GetVolume();
   return v < 0 ? 100 : v;
 }
 void CPlayer::SetShuffle(bool on) {
-  if (engine_) engine_->SetShuffle(on);
+  if (engine_) engine_->engine->SetShuffle(on);
 }
-bool CPlayer::GetShuffle() { return engine_ && engine_->GetShuffle(); }
+bool CPlayer::GetShuffle() { return engine_ && engine_->engine->GetShuffle(); }
 void CPlayer::SetRepeat(bool on) {
-  if (engine_) engine_->SetRepeat(on);
+  if (engine_) engine_->engine->SetRepeat(on);
 }
-bool CPlayer::GetRepeat() { return engine_ && engine_->GetRepeat(); }
+bool CPlayer::GetRepeat() { return engine_ && engine_->engine->GetRepeat(); }
 void CPlayer::SetMute(bool on) {
-  if (engine_) engine_->SetMute(on);
+  if (engine_) engine_->engine->SetMute(on);
 }
-bool CPlayer::GetMute() { return engine_ && engine_->GetMute(); }
-int32_t CPlayer::GetState() { return engine_ ? engine_->GetState() : engine::kStateStopped; }
-int64_t CPlayer::GetPosition() { return engine_ ? engine_->GetPosition() : 0; }
-int32_t CPlayer::GetCurrentIndex() { return engine_ ? engine_->GetCurrentIndex() : 0; }
+bool CPlayer::GetMute() { return engine_ && engine_->engine->GetMute(); }
+PlayState CPlayer::GetState() { return engine_ ? StateOf(engine_->engine->GetState()) : PlayState::kStopped; }
+int64_t CPlayer::GetPosition() { return engine_ ? engine_->engine->GetPosition() : 0; }
+int32_t CPlayer::GetCurrentIndex() { return engine_ ? engine_->engine->GetCurrentIndex() : 0; }
+void CPlayer::SetCurrentIndex(int32_t index) {
+  if (engine_) engine_->engine->SetCurrentIndex(index);
+}
+int32_t CPlayer::GetBalance() { return engine_ ? engine_->engine->GetBalance() : 0; }
 
 std::u16string CPlayer::DescribeLastError() {
-  return engine_ ? engine::DescribeStartFailure(*engine_, lastError_) : engine::DescribeEngineResult(lastError_);
+  return engine_ ? engine::DescribeStartFailure(*engine_->engine, lastError_)
+                 : engine::DescribeEngineResult(lastError_);
 }
+
+std::u16string CPlayer::DescribeResult(Result r) { return engine::DescribeEngineResult(r); }
 
 int32_t CPlayer::VolumeStepUp(int32_t volume) {
   if (volume >= 100) return 100;
@@ -205,7 +247,7 @@ int32_t CPlayer::VolumeStepDown(int32_t volume) {
 bool CPlayer::PlayOrSkipMissing(bool toggle) {
   if (toggle ? PlayPause() : Play()) return true;
   if (!engine_ || CurrentFileExists() || !posWnd_) return false;
-  skipFrom_ = engine_->GetCurrentIndex();
+  skipFrom_ = engine_->engine->GetCurrentIndex();
   loop_->SetTimer(posWnd_, kSkipTimerId, kSkipIntervalMs);
   return false;
 }
@@ -213,7 +255,7 @@ bool CPlayer::PlayOrSkipMissing(bool toggle) {
 void CPlayer::SkipTick() {
   const int32_t from = skipFrom_;
   bool goOn = false;
-  if (from >= 0 && Next() && engine_->GetCurrentIndex() != from) goOn = !Play() && !CurrentFileExists();
+  if (from >= 0 && Next() && engine_->engine->GetCurrentIndex() != from) goOn = !Play() && !CurrentFileExists();
   if (!goOn) {
     skipFrom_ = -1;
     loop_->KillTimer(posWnd_, kSkipTimerId);
@@ -235,19 +277,25 @@ int32_t CPlayer::GetSongLength() const {
 
 bool CPlayer::CurrentFileExists() {
   Ref<IMedia> media;
-  return engine_ && engine_->GetCurrentMedia(media) == kOk && media && FileExists(media->Path());
+  return engine_ && engine_->engine->GetCurrentMedia(media) == kOk && media && FileExists(media->Path());
 }
 
-std::u16string CPlayer::GetSongInfo(std::u16string_view key) {
+SongDetails CPlayer::CurrentSongDetails() {
+  SongDetails d;
   Ref<IMedia> media;
-  std::u16string value;
-  if (engine_ && engine_->GetCurrentMedia(media) == kOk && media) media->GetInfo(key, value);
-  return value;
+  if (!engine_ || engine_->engine->GetCurrentMedia(media) != kOk || !media) return d;
+  media->GetInfo(engine::info::kArtist, d.artist);
+  media->GetInfo(engine::info::kAlbum, d.album);
+  media->GetInfo(engine::info::kGenre, d.genre);
+  std::u16string bitRate;
+  media->GetInfo(engine::info::kBitRate, bitRate);
+  d.bitRate = static_cast<int32_t>(std::clamp<int64_t>(ParseLeadingInt(bitRate), 0, INT32_MAX));
+  return d;
 }
 
 bool CPlayer::IsInPlaylist(std::u16string_view path) {
   if (!engine_) return false;
-  Ref<engine::IPlaylist> list = engine_->GetPlaylist();
+  Ref<engine::IPlaylist> list = engine_->engine->GetPlaylist();
   const int32_t count = list ? list->GetCount() : 0;
   for (int32_t i = 0; i < count; ++i) {
     Ref<IMedia> media;
@@ -260,66 +308,59 @@ bool CPlayer::IsPlayableExtension(std::u16string_view extension) const {
   if (extension.empty() || !engine_) return false;
   std::u16string name = u"x";
   if (extension.front() != u'.') name += u'.';
-  return engine_->Decoders().IsPlayable(name + std::u16string(extension));
+  return engine_->engine->Decoders().IsPlayable(name + std::u16string(extension));
 }
 
 bool CPlayer::AddMedia(std::u16string_view path) {
   if (!engine_) return false;
-  Ref<engine::IPlaylist> list = engine_->GetPlaylist();
-  Ref<IMedia> media = engine_->NewMedia(path);
+  Ref<engine::IPlaylist> list = engine_->engine->GetPlaylist();
+  Ref<IMedia> media = engine_->engine->NewMedia(path);
   return list && media && list->InsertItem(-1, media.get()) == kOk;
 }
 
 int32_t CPlayer::PlaylistCount() {
-  Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
+  Ref<engine::IPlaylist> list = engine_ ? engine_->engine->GetPlaylist() : nullptr;
   return list ? list->GetCount() : 0;
 }
 
 std::vector<std::u16string> CPlayer::PlaylistSnapshot() {
-  return EachItem([](IMedia& media) { return media.Path(); });
+  return EachItem(engine_ ? engine_->engine.get() : nullptr, [](IMedia& media) { return media.Path(); });
 }
 
 std::vector<std::u16string> CPlayer::PlaylistTitles() {
-  return EachItem([](IMedia& media) {
-    std::u16string text = DisplayText(media);
+  return EachItem(engine_ ? engine_->engine.get() : nullptr, [](IMedia& media) {
+    std::u16string text = cz::DisplayText(media);
     return text.empty() ? media.Path() : text;
   });
 }
 
-std::vector<std::u16string> CPlayer::EachItem(const std::function<std::u16string(engine::IMedia&)>& text) {
-  std::vector<std::u16string> out;
-  Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
-  if (!list) return out;
-  const int32_t count = list->GetCount();
-  out.reserve(static_cast<size_t>(std::max(count, 0)));
-  for (int32_t i = 0; i < count; ++i) {
-    Ref<IMedia> media;
-    if (list->GetItem(i, media) == kOk && media) out.push_back(text(*media));
-  }
-  return out;
-}
-
 bool CPlayer::MoveItem(int32_t from, int32_t to) {
-  Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
+  Ref<engine::IPlaylist> list = engine_ ? engine_->engine->GetPlaylist() : nullptr;
   return list && list->MoveItem(from, to) == kOk;
 }
 
 bool CPlayer::RemoveItem(int32_t index) {
-  Ref<engine::IPlaylist> list = engine_ ? engine_->GetPlaylist() : nullptr;
+  Ref<engine::IPlaylist> list = engine_ ? engine_->engine->GetPlaylist() : nullptr;
   return list && list->RemoveItem(index) == kOk;
 }
 
 void CPlayer::ClearPlaylist() {
   if (engine_)
-    if (Ref<engine::IPlaylist> list = engine_->GetPlaylist()) list->ClearItems();
+    if (Ref<engine::IPlaylist> list = engine_->engine->GetPlaylist()) list->ClearItems();
 }
 
 bool CPlayer::LoadPlaylistFile(std::u16string_view path, bool clearFirst) {
   if (!engine_) return false;
-  Ref<engine::IPlaylist> list = engine_->GetPlaylist();
+  Ref<engine::IPlaylist> list = engine_->engine->GetPlaylist();
   if (!list) return false;
   if (clearFirst) list->ClearItems();
-  return ReadPlaylistFile(*engine_, *list, path);
+  return ReadPlaylistFile(*engine_->engine, *list, path);
+}
+
+bool CPlayer::SavePlaylist(CurrentPlaylist& current) {
+  if (!current.changed || current.path.empty() || !engine_) return true;
+  Ref<engine::IPlaylist> list = engine_->engine->GetPlaylist();
+  return !list || SaveCurrentPlaylist(*list, current);
 }
 
 void CPlayer::AddFile(std::u16string_view path) { AddFileTo(path, nullptr); }
@@ -335,8 +376,8 @@ void CPlayer::AddFileTo(std::u16string_view path, PathSet* known) {
   }
   if (!IsPlayableExtension(std::u16string_view(name).substr(dot))) return;
   if (known ? known->contains(std::u16string(path)) : IsInPlaylist(path)) return;
-  Ref<engine::IPlaylist> list = engine_->GetPlaylist();
-  Ref<IMedia> media = engine_->NewMedia(path);
+  Ref<engine::IPlaylist> list = engine_->engine->GetPlaylist();
+  Ref<IMedia> media = engine_->engine->NewMedia(path);
   if (list && media && list->InsertItem(-1, media.get()) == kOk && known) known->insert(std::u16string(path));
 }
 
@@ -344,7 +385,7 @@ void CPlayer::AddFolder(std::u16string_view folder, bool withSubfolders) {
   if (!engine_) return;
   // Known paths in a set, so that a large folder costs no scan of the list per file.
   PathSet known;
-  if (Ref<engine::IPlaylist> list = engine_->GetPlaylist()) {
+  if (Ref<engine::IPlaylist> list = engine_->engine->GetPlaylist()) {
     for (int32_t i = 0, n = list->GetCount(); i < n; ++i) {
       Ref<IMedia> media;
       if (list->GetItem(i, media) == kOk && media) known.insert(media->Path());
@@ -370,7 +411,5 @@ void CPlayer::AddFolderTo(const std::u16string& folder, bool withSubfolders, Pat
   for (const auto& e : entries)
     if (e.isFolder) AddFolderTo(folder + e.name + u'/', true, known, visited);
 }
-
-std::u16string CPlayer::DisplayText(IMedia& media) { return cz::DisplayText(media); }
 
 }  // namespace cz

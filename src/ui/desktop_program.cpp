@@ -23,9 +23,6 @@
 namespace cz {
 namespace {
 
-// How often the desktop's media controls are told what changed (state, song, a seek).
-constexpr int kMediaLookMs = 500;
-
 std::vector<std::u16string> Wide(const std::vector<std::string>& args) {
   std::vector<std::u16string> out;
   out.reserve(args.size());
@@ -81,19 +78,15 @@ int RunDesktopProgram(int& argc, char** argv, const std::string& instanceFolder,
 
   PlayerMediaControls controls(player, window->AppWindow(), [&qapp, endRun] { QTimer::singleShot(0, &qapp, endRun); });
   MprisService mpris(controls);
-  QTimer mediaLook;
   if (mpris.Register()) {
-    QObject::connect(&mediaLook, &QTimer::timeout, [&] {
+    controls.Follow(TickCount64, [&](const PlayerMediaControls::Changes& changes) {
       if (!app.Running()) return;
-      const PlayerMediaControls::Changes changes = controls.Look(TickCount64());
       if (changes.state) mpris.NotifyStateChanged();
       if (changes.seeked) mpris.NotifySeeked();
     });
-    mediaLook.start(kMediaLookMs);
   }
 
   const int code = QApplication::exec();
-  mediaLook.stop();
   app.EndRun();  // a quit that did not come through the end of a run still saves
   window.reset();
   SetLinkOpener(nullptr);

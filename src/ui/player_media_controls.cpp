@@ -29,18 +29,18 @@ PlayerMediaControls::PlayerMediaControls(CPlayer& player, IAppWindow& window, st
     : player_(player), window_(window), quit_(std::move(quit)) {}
 
 void PlayerMediaControls::Play() {
-  if (player_.GetState() != engine::kStatePlaying) player_.PlayOrSkipMissing(false);
+  if (player_.GetState() != PlayState::kPlaying) player_.PlayOrSkipMissing(false);
 }
 
 void PlayerMediaControls::Pause() {
-  if (player_.GetState() == engine::kStatePlaying) player_.Pause();
+  if (player_.GetState() == PlayState::kPlaying) player_.Pause();
 }
 
 MediaStatus PlayerMediaControls::Status() const {
   switch (player_.GetState()) {
-    case engine::kStatePlaying:
+    case PlayState::kPlaying:
       return MediaStatus::kPlaying;
-    case engine::kStatePaused:
+    case PlayState::kPaused:
       return MediaStatus::kPaused;
     default:
       return MediaStatus::kStopped;
@@ -89,6 +89,18 @@ PlayerMediaControls::Changes PlayerMediaControls::Look(uint64_t nowMs) {
   lastPosition_ = position;
   lastLook_ = nowMs;
   return changes;
+}
+
+void PlayerMediaControls::Follow(std::function<uint64_t()> clock, std::function<void(const Changes&)> tell) {
+  following_.clear();
+  auto look = [this, clock = std::move(clock), tell = std::move(tell)] {
+    const Changes changes = Look(clock());
+    if (changes.state || changes.seeked) tell(changes);
+  };
+  PlayerEvents& events = player_.Events();
+  following_.push_back(events.state.Subscribe([look](PlayState) { look(); }));
+  following_.push_back(events.song.Subscribe([look](const PlayerSong&) { look(); }));
+  following_.push_back(events.position.Subscribe([look](int32_t) { look(); }));
 }
 
 }  // namespace cz

@@ -1,11 +1,14 @@
 // The desktop's media controls over the player: commands go to CPlayer, the song's metadata comes
-// from the player's title of it, and a look at the player (on a timer) tells the bus what changed.
+// from the player's title of it, and a look at the player at each of its events (state, song, the
+// position's one clock) tells the bus what changed.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/app_window.h"
+#include "base/signal.h"
 #include "player/player.h"
 #include "ui/media_controls.h"
 
@@ -40,6 +43,8 @@ class PlayerMediaControls final : public IMediaControls {
   // nowMs: a steady clock. A position off by more than a second from where the last look and
   // the time passed put it counts as a seek.
   Changes Look(uint64_t nowMs);
+  // From now on every event of the player looks, and tell hears of what changed; clock: steady ms.
+  void Follow(std::function<uint64_t()> clock, std::function<void(const Changes&)> tell);
 
  private:
   void UpdateSong() const;
@@ -54,6 +59,7 @@ class PlayerMediaControls final : public IMediaControls {
   uint64_t lastSongId_ = 0;
   int64_t lastPosition_ = 0;
   uint64_t lastLook_ = 0;
+  std::vector<Subscription> following_;
 };
 
 }  // namespace cz

@@ -88,7 +88,9 @@ TEST(AutoSearchOutcome, TheNoticesAfterTheSearchStoredItsAnswer) {
     SeenView view;
     CLyricsDownloadMgr downloads(search, &view);
     ASSERT_EQ(downloads.Init(), kOk);
-    EXPECT_EQ(downloads.OnAutoSearchStored({u"/m/song.mp3", u"Artist - Song"}), c.decision) << c.name;
+    AutoSearchAnswer answer{c.stored ? COnlineSearch::ResultsOf(u"Artist", u"Song", c.entries) : OnlineResultList{},
+                            c.stored};
+    EXPECT_EQ(downloads.OnAutoSearchStored({u"/m/song.mp3", u"Artist - Song"}, answer), c.decision) << c.name;
     ASSERT_FALSE(view.notices.empty()) << c.name;
     EXPECT_EQ(view.notices.front(), c.notice) << c.name;
     EXPECT_EQ(view.dialogs, c.dialogs) << c.name;

@@ -147,7 +147,11 @@ class FakeView : public IOnlineSearchView {
   int stored = 0;
   void ShowNotice(const std::u16string& text) override { notices.push_back(text); }
   void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
-  void AutoSearchStored(intptr_t) override { ++stored; }
+  void AutoSearchStored(const AutoSearchAnswer& answer) override {
+    ++stored;
+    answers.push_back(answer);
+  }
+  std::vector<AutoSearchAnswer> answers;
 };
 
 class OnlineSearch : public testing::Test {
@@ -229,6 +233,24 @@ TEST_F(OnlineSearch, SmallerAnswersOverwriteInPlaceLargerOnesReplace) {
   EXPECT_EQ(records, 1u) << "the old record is unlinked";
 }
 
+TEST_F(OnlineSearch, AnAutomaticSearchHandsOverWhatTheCacheWouldGiveBack) {
+  client.answer.code = kOk;
+  client.answer.entries = {{u"Other", u"Something Else", u"", u"other.lrc", u"u", u"l1"},
+                           {u"Artist", u"Some Song", u"", u"song.lrc", u"u", u"l2"}};
+  ASSERT_TRUE(search.AutoSearch(u"Artist", u"Some Song", u"Artist - Some Song"));
+  search.WaitAutoSearch();
+  ASSERT_EQ(view.answers.size(), 1u);
+  EXPECT_TRUE(view.answers[0].stored);
+  OnlineResultList cached;
+  ASSERT_TRUE(search.GetCached(u"Artist", u"Some Song", &cached, nullptr));
+  ASSERT_EQ(view.answers[0].results.size(), cached.size());
+  for (size_t i = 0; i < cached.size(); ++i) {
+    EXPECT_EQ(view.answers[0].results[i].address, cached[i].address);
+    EXPECT_EQ(view.answers[0].results[i].score, cached[i].score);
+  }
+  EXPECT_EQ(view.answers[0].results.front().address, u"l2") << "the better match first";
+}
+
 TEST_F(OnlineSearch, AutomaticSearchGatesAndNotices) {
   client.answer.code = kNotFound;
   EXPECT_FALSE(search.AutoSearch(u"A", u"abc", u"A - abc"));  // too short
@@ -241,6 +263,9 @@ TEST_F(OnlineSearch, AutomaticSearchGatesAndNotices) {
   EXPECT_EQ(client.lastPlayer, u"DuDevizo");
   EXPECT_EQ(view.notices.back(), u"Auto search lyrics: Artist - Nothing Here");
   EXPECT_EQ(view.stored, 1) << "an empty answer is stored and announced";
+  ASSERT_EQ(view.answers.size(), 1u);
+  EXPECT_TRUE(view.answers[0].stored);
+  EXPECT_TRUE(view.answers[0].results.empty());
 
   // The next day the empty answer holds the search back.
   today += 1;

@@ -18,7 +18,6 @@
 namespace cz {
 namespace {
 
-constexpr uint32_t kPositionPeriodMs = 500;
 constexpr uint32_t kInfoPeriodMs = 5000;
 constexpr uint32_t kSleepCheckMs = 2000;
 constexpr int32_t kArrowSeekMs = 5000;
@@ -68,20 +67,36 @@ bool CLSPlayerWnd::CreateMainWindow() {
     const KzRect work = WindowSystem()->WorkArea({r.left, r.top});
     if (!r.Intersect(work).IsEmpty()) MoveWindowRect(r, true);
   }
-  app_.Attach(MessageLoop::Main(), Handle());
   app_.SetSavePrompt([this] { return AskSaveLyrics(); });
-  // The online step's notices come from its threads: posted to the notice line.
-  const WindowHandle self = Handle();
-  app_.SetNoticeSink([self](const std::u16string& text) {
-    MessageLoop::Main().Post(self, kMsgNotice, 0, 0, std::make_shared<const std::u16string>(text));
-  });
-  app_.SetLyricsChanged([this](const SongLyricsOutcome&) { LyricsChanged(); });
   app_.Online().SetOpenDialog([this] { OnCommand(kMenuDownloadLyrics); });
+  Subscribe();
   return true;
 }
 
+void CLSPlayerWnd::Subscribe() {
+  PlayerEvents& player = player_.Events();
+  subscriptions_.push_back(player.position.Subscribe([this](int32_t ms) { OnPosition(ms); }));
+  subscriptions_.push_back(player.state.Subscribe([this](PlayState state) { OnPlayerState(state); }));
+  subscriptions_.push_back(player.song.Subscribe([this](const PlayerSong&) {
+    infoIndex_ = 0;
+    UpdateSongTexts();
+    UpdateInfoText();
+  }));
+  subscriptions_.push_back(player.songStarted.Subscribe([this](const PlayerSong& song) {
+    if (CPlaylistCtrl* list = Playlist()) list->SetPlayingIndex(song.index);
+  }));
+  subscriptions_.push_back(
+      player.failure.Subscribe([this](const PlaybackFailure& failure) { ShowTempMessage(failure.reason); }));
+  subscriptions_.push_back(player.listEnded.Subscribe([this] {
+    UpdateButtons();
+    UpdateInfoText();
+  }));
+  subscriptions_.push_back(app_.LyricsEvents().Subscribe([this](const LyricsReady&) { LyricsChanged(); }));
+  subscriptions_.push_back(app_.Notices().Subscribe([this](const std::u16string& text) { ShowTempMessage(text); }));
+}
+
 void CLSPlayerWnd::RefillPlaylist() {
-  if (auto* list = dynamic_cast<CPlaylistCtrl*>(FindControl(kIdPlaylist))) {
+  if (CPlaylistCtrl* list = Playlist()) {
     list->Refill();
     list->SetPlayingIndex(player_.GetCurrentIndex());
   }
@@ -97,7 +112,6 @@ void CLSPlayerWnd::Activate() {
 }
 
 void CLSPlayerWnd::StopAndStoreState() {
-  KillTimer(kTimerPosition);
   KillTimer(kTimerInfo);
   KillTimer(kTimerSleep);
   sleepStart_ = 0;
@@ -119,15 +133,14 @@ bool CLSPlayerWnd::OnCreate() {
   if (workAreaMode_ < kAreaLyrics || workAreaMode_ > kAreaBoth) workAreaMode_ = kAreaBoth;
   sleepMinutes_ = std::clamp(GetSetting(s, keys::kSleepMinutes), 1, 1000);
   shortcuts_ = LoadKeyShortcuts(s);
-  SetTimer(kTimerPosition, kPositionPeriodMs);
   SetTimer(kTimerInfo, kInfoPeriodMs);
   return CLyricShowWnd::OnCreate();
 }
 
 void CLSPlayerWnd::OnDestroy() {
   StopAndStoreState();
+  subscriptions_.clear();
   app_.SetSavePrompt({});
-  app_.SetLyricsChanged({});
   app_.Online().SetOpenDialog({});
   CLyricShowWnd::OnDestroy();
 }
@@ -185,13 +198,12 @@ void CLSPlayerWnd::ClearSkin() {
 
 void CLSPlayerWnd::OnSkinApplied() {
   seekDragging_ = false;
-  app_.SetSeekDragging(false);
   if (auto* volume = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) {
     volume->SetScrollInfo(0, 100, 0, player_.GetVolume(), 1);
   }
   UpdateSongTexts();
   UpdateVolumeTexts();
-  UpdatePositionText();
+  UpdatePositionText(player_.GetPosition());
   UpdateButtons();
   UpdateInfoText();
   ApplyVolumeSwitch();
@@ -364,7 +376,7 @@ int64_t CLSPlayerWnd::SeekTarget(int64_t position, int32_t deltaMs, bool wholeSe
 }
 
 void CLSPlayerWnd::SeekBy(int32_t deltaMs, bool wholeSeconds) {
-  player_.SeekTo(SeekTarget(player_.GetPosition(), deltaMs, wholeSeconds, app_.SongLength()));
+  player_.SeekTo(SeekTarget(player_.GetPosition(), deltaMs, wholeSeconds, player_.GetSongLength()));
 }
 
 void CLSPlayerWnd::SetVolume(int32_t volume) {
@@ -418,6 +430,8 @@ void CLSPlayerWnd::EditSleepTimer() {
   }
 }
 
+CPlaylistCtrl* CLSPlayerWnd::Playlist() const { return dynamic_cast<CPlaylistCtrl*>(FindControl(kIdPlaylist)); }
+
 uint64_t CLSPlayerWnd::Now() const { return clock_ ? clock_() : TickCount64(); }
 
 void CLSPlayerWnd::ChooseFiles(bool replace) {
@@ -457,7 +471,7 @@ void CLSPlayerWnd::OnDropFiles(const std::vector<std::u16string>& paths, int32_t
 void CLSPlayerWnd::AfterListChanged(bool replaced, int32_t firstAdded) {
   RefillPlaylist();
   // A new list starts; added songs start when nothing plays.
-  if (firstAdded >= 0 && (replaced || player_.GetState() == engine::kStateStopped)) {
+  if (firstAdded >= 0 && (replaced || player_.GetState() == PlayState::kStopped)) {
     player_.PlayIndex(firstAdded);
     UpdateButtons();
   }
@@ -476,7 +490,6 @@ void CLSPlayerWnd::OnControlNotify(const INotifyObj& notification, intptr_t argu
   const auto* n = dynamic_cast<const CSkinSeekCtrlEventNotify*>(&notification);
   if (!n || n->id != kIdSeek) return;
   seekDragging_ = n->code == CSkinSeekCtrl::kDragStarted;
-  app_.SetSeekDragging(seekDragging_);
 }
 
 void CLSPlayerWnd::OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) {
@@ -486,7 +499,7 @@ void CLSPlayerWnd::OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar
   } else if (bar->GetId() == kIdSeek && seekDragging_) {
     ShowTempMessage(Format(u"%s %s", Translate(u"Seek"), ClockText(position)));
     // The lyrics follow the thumb.
-    PostMessage(kAppNotify, kNotifyPosition, position);
+    ShowPosition(position);
   }
 }
 
@@ -500,18 +513,25 @@ void CLSPlayerWnd::SetText(uint32_t id, std::u16string_view text) {
 }
 
 void CLSPlayerWnd::UpdateSongTexts() {
-  std::u16string title = app_.SongTitle();
-  if (title.empty() && !app_.SongPath().empty()) title = std::u16string(FileNameOf(app_.SongPath()));
+  std::u16string title = player_.GetSongTitle();
+  const std::u16string path = player_.GetSongPath();
+  if (title.empty() && !path.empty()) title = std::u16string(FileNameOf(path));
   SetText(kIdTitleText, title);
   if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek)))
-    seek->SetScrollInfo(0, std::max(0, app_.SongLength()), 0, 0, 10);
+    seek->SetScrollInfo(0, std::max(0, player_.GetSongLength()), 0, 0, 10);
 }
 
-void CLSPlayerWnd::UpdatePositionText() {
-  const int64_t position = player_.GetPosition();
+void CLSPlayerWnd::UpdatePositionText(int64_t position) {
   SetText(kIdPosText, Format(u"%02d:%02d", int32_t(position / 1000 / 60), int32_t(position / 1000 % 60)));
-  if (!seekDragging_)
-    if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek))) seek->SetPos(int32_t(position), true);
+}
+
+// The player's one clock: the position text, the seek slider and the lyrics follow it (the slider
+// and the lyrics follow the thumb instead while it is dragged).
+void CLSPlayerWnd::OnPosition(int32_t ms) {
+  UpdatePositionText(ms);
+  if (seekDragging_) return;
+  if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek))) seek->SetPos(ms, true);
+  ShowPosition(ms);
 }
 
 void CLSPlayerWnd::UpdateVolumeTexts() {
@@ -521,20 +541,19 @@ void CLSPlayerWnd::UpdateVolumeTexts() {
 }
 
 void CLSPlayerWnd::UpdateButtons() {
-  SetButtonChecked(kIdPlayPause, player_.GetState() == engine::kStatePlaying);
+  SetButtonChecked(kIdPlayPause, player_.GetState() == PlayState::kPlaying);
   SetButtonChecked(kIdShuffle, player_.GetShuffle());
   SetButtonChecked(kIdRepeat, player_.GetRepeat());
 }
 
 std::u16string CLSPlayerWnd::InfoText() {
-  const int32_t state = player_.GetState();
-  if (state == engine::kStatePaused) return Translate(u"Paused");
-  if (state == engine::kStateStopped) return Translate(u"Stopped");
+  const PlayState state = player_.GetState();
+  if (state == PlayState::kPaused) return Translate(u"Paused");
+  if (state == PlayState::kStopped) return Translate(u"Stopped");
+  const SongDetails song = player_.CurrentSongDetails();
   std::u16string bitRate;
-  if (const int64_t bps = ParseLeadingInt(player_.GetSongInfo(engine::info::kBitRate)); bps > 0)
-    bitRate = Format(u"%d kbps", int32_t(bps / 1000));
-  const std::u16string items[] = {player_.GetSongInfo(engine::info::kArtist), player_.GetSongInfo(engine::info::kAlbum),
-                                  bitRate, player_.GetSongInfo(engine::info::kGenre)};
+  if (song.bitRate > 0) bitRate = Format(u"%d kbps", song.bitRate / 1000);
+  const std::u16string items[] = {song.artist, song.album, bitRate, song.genre};
   for (int step = 0; step < 4; ++step) {
     const std::u16string& item = items[(infoIndex_ + step) % 4];
     if (!item.empty()) return item;
@@ -556,9 +575,6 @@ void CLSPlayerWnd::ShowTempMessage(std::u16string_view text) {
 
 void CLSPlayerWnd::OnTimer(uint32_t id) {
   switch (id) {
-    case kTimerPosition:
-      UpdatePositionText();
-      break;
     case kTimerInfo:
       if (tempMessage_) tempMessage_ = false;
       else infoIndex_ = (infoIndex_ + 1) % 4;
@@ -644,80 +660,15 @@ int32_t CLSPlayerWnd::SongLength() const { return app_.SongLength(); }
 
 // ---- Notices ----
 
-void CLSPlayerWnd::WindowProc(const Message& m) {
-  if (m.id == kAppNotify) {
-    OnNotice(m);
-    return;
-  }
-  if (m.id == kMsgNotice) {
-    if (const auto* text = MessageData<std::u16string>(m)) ShowTempMessage(*text);
-    return;
-  }
-  if (app_.HandleMessage(m)) return;
-  CLyricShowWnd::WindowProc(m);
-}
-
-void CLSPlayerWnd::OnNotice(const Message& m) {
-  switch (m.wParam) {
-    case kNotifyPosition:
-      ShowPosition(int32_t(m.lParam));
-      break;
-    case kNotifyPlayerState:
-      OnPlayerState(int32_t(m.lParam));
-      break;
-    case kNotifyActivate:
-      Activate();
-      break;
-    case kNotifySongChanged:
-      OnSongChanged(m);
-      break;
-    case kNotifySongStarted:
-      if (auto* list = dynamic_cast<CPlaylistCtrl*>(FindControl(kIdPlaylist))) list->SetPlayingIndex(int32_t(m.lParam));
-      if (songPending_) {
-        songPending_ = false;
-        LoadLyricsForSong();
-      }
-      break;
-    case kNotifyPlaybackFailure:
-      if (const auto* f = MessageData<engine::PlaybackFailure>(m)) ShowTempMessage(f->reason);
-      break;
-    case kNotifyListEnded:
-      UpdateButtons();
-      UpdateInfoText();
-      break;
-    default:
-      break;
-  }
-}
-
-void CLSPlayerWnd::OnPlayerState(int32_t state) {
+void CLSPlayerWnd::OnPlayerState(PlayState state) {
   UpdateButtons();
-  if (state == engine::kStatePlaying) {
+  if (state == PlayState::kPlaying) {
     ShowTempMessage(u"Playing");
   } else {
     tempMessage_ = false;  // the state is the news
     UpdateInfoText();
   }
 }
-
-void CLSPlayerWnd::OnSongChanged(const Message& m) {
-  // Without a song the notice asks to read the playing song's lyrics again.
-  if (!MessageData<SongChange>(m)) {
-    LoadLyricsForSong();
-    return;
-  }
-  app_.AcceptSongChange(m);
-  infoIndex_ = 0;
-  UpdateSongTexts();
-  UpdatePositionText();
-  UpdateInfoText();
-  // Its lyrics load once it starts, so that an entry that never plays loads nothing.
-  songPending_ = true;
-}
-
-// The lyrics are looked for on a work thread; the display reloads when the document is cleared and
-// again when their answer fills it (SetLyricsChanged), and the online step follows.
-void CLSPlayerWnd::LoadLyricsForSong() { app_.StartSongLyrics(); }
 
 // ---- Position poll and menu ----
 

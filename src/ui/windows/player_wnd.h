@@ -1,7 +1,7 @@
 // CLSPlayerWnd: the main window the program shows. Over the lyrics layer it adds the player: the
 // play controls, the seek and volume sliders, the title, position, volume and information texts
 // with the notice line, the work area's modes (lyrics, playlist, both), the timers, the keys and
-// keyboard shortcuts, the sleep timer, and the player's notices from CCadenzoMain.
+// keyboard shortcuts, the sleep timer; it follows the player's and the application's events.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "app/app_window.h"
+#include "base/signal.h"
 #include "display/lyric_sync_editor.h"
+#include "player/player.h"
 #include "ui/windows/key_shortcuts.h"
 #include "ui/windows/lyric_show_wnd.h"
 
 namespace cz {
 
 class CPlayer;
+class CPlaylistCtrl;
 
 // Ids of the player controls and texts.
 enum PlayerControlId : uint32_t {
@@ -46,11 +49,8 @@ enum PlayerControlId : uint32_t {
 
 class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditHost {
  public:
-  static constexpr uint32_t kTimerPosition = 5;  // 500 ms: position text and seek slider
-  static constexpr uint32_t kTimerInfo = 8;      // 5 s: information rotation, end of a notice
-  static constexpr uint32_t kTimerSleep = 21;    // 2 s: the sleep timer's check
-  // A notice of the online step for the notice line; the payload is its text.
-  static constexpr uint32_t kMsgNotice = kWmNotice;
+  static constexpr uint32_t kTimerInfo = 8;    // 5 s: information rotation, end of a notice
+  static constexpr uint32_t kTimerSleep = 21;  // 2 s: the sleep timer's check
   enum WorkAreaMode : int { kAreaLyrics = 0, kAreaPlaylist = 1, kAreaBoth = 2 };
 
   CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs);
@@ -102,7 +102,6 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   void OnDropFiles(const std::vector<std::u16string>& paths, int32_t x, int32_t y) override;
   void OnControlNotify(const INotifyObj& notification, intptr_t argument) override;
   void OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) override;
-  void WindowProc(const Message& m) override;
 
  protected:
   bool HandleCommand(uint32_t id) override;
@@ -114,11 +113,10 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   void Quit() override;
 
  private:
-  void OnNotice(const Message& m);
-  void OnSongChanged(const Message& m);
-  // The song's lyrics into the document and the display.
-  void LoadLyricsForSong();
-  void OnPlayerState(int32_t state);
+  // The program's events: the player's and the application's.
+  void Subscribe();
+  void OnPosition(int32_t ms);
+  void OnPlayerState(PlayState state);
   void Play(bool toggle);
   void SeekBy(int32_t deltaMs, bool wholeSeconds);
   void SetVolume(int32_t volume);
@@ -137,12 +135,13 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
 
   void SetText(uint32_t id, std::u16string_view text);
   void UpdateSongTexts();
-  void UpdatePositionText();
+  void UpdatePositionText(int64_t position);
   void UpdateVolumeTexts();
   void UpdateButtons();
   void UpdateInfoText();
   std::u16string InfoText();
   uint64_t Now() const;
+  CPlaylistCtrl* Playlist() const;
 
   CPlayer& player_;
   std::function<void()> quit_;
@@ -152,11 +151,11 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   bool volumeSwitch_ = false;  // the skin's "EnableVolumeSwitch"
   bool useVolumeSeek_ = true;
   bool seekDragging_ = false;
-  bool songPending_ = false;  // a new song whose lyrics load when it starts
   int infoIndex_ = 0;
   bool tempMessage_ = false;
   uint64_t sleepStart_ = 0;
   int32_t sleepMinutes_ = 30;
+  std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace cz
