@@ -168,9 +168,7 @@ void CSkin::ApplyRegion() {
 }
 
 void CSkin::ClearSkin() {
-  if (capture_) ReleaseCapture();
-  capture_ = nullptr;
-  focus_ = -1;
+  input_.Clear();
   bkBrush_ = CKzBrush();
   cursor_.Clear();
   cursorLoaded_ = false;
@@ -180,7 +178,7 @@ void CSkin::ClearSkin() {
   skinPath_.clear();
   for (const auto& [id, t] : timers_) StopTimer(id);
   timers_.clear();
-  tools_.clear();
+  tooltips_.Clear();
   // Controls go without their window: a destructor must not reach into the list being emptied.
   for (auto& c : controls_) c->SetOwner(nullptr);
   if (eventDepth_ > 0)
@@ -269,7 +267,7 @@ void CSkin::AddControl(std::unique_ptr<CUIObject> control) {
   control->SetSequence(NextSequence());
   CUIObject* raw = control.get();
   controls_.push_back(std::move(control));
-  if (focus_ < 0 && raw->Accepts(kCtlFocus)) ChangeFocus(int(controls_.size()) - 1);
+  input_.ControlAdded();
   raw->OnAttached();
 }
 
@@ -279,23 +277,10 @@ std::unique_ptr<CUIObject> CSkin::RemoveControl(CUIObject* control, bool destroy
   const int index = int(it - controls_.begin());
   std::unique_ptr<CUIObject> owned = std::move(*it);
   controls_.erase(it);
-  if (capture_ == control) ReleaseMouse(control);
+  if (input_.CaptureHolder() == control) ReleaseMouse(control);
   StopTimersOf(control);
-  RemoveTool(control->Sequence());
-  if (focus_ == index) {
-    // The focus moves on to the next focusable control, as tab would.
-    focus_ = -1;
-    const int n = int(controls_.size());
-    for (int step = 0; step < n; ++step) {
-      const int i = (index + step) % n;
-      if (controls_[i]->Accepts(kCtlFocus)) {
-        ChangeFocus(i);
-        break;
-      }
-    }
-  } else if (focus_ > index) {
-    --focus_;
-  }
+  tooltips_.Remove(control->Sequence());
+  input_.ControlRemoved(index);
   if (!destroy) return owned;
   if (eventDepth_ > 0) removed_.push_back(std::move(owned));
   return nullptr;
@@ -327,17 +312,6 @@ bool CSkin::EnableControl(uint32_t id, bool enabled, bool redraw) {
   return true;
 }
 
-std::vector<CUIObject*> CSkin::Snapshot() const {
-  std::vector<CUIObject*> out;
-  out.reserve(controls_.size());
-  for (const auto& c : controls_) out.push_back(c.get());
-  return out;
-}
-
-bool CSkin::Live(const CUIObject* control) const {
-  return control && std::any_of(controls_.begin(), controls_.end(), [&](const auto& c) { return c.get() == control; });
-}
-
 // ---- Layout and painting ----
 
 void CSkin::SetSkinSize(int32_t width, int32_t height) {
@@ -362,7 +336,7 @@ void CSkin::Relayout() {
     }
     c->SetLayoutOk(ok);
   }
-  Invalidate(nullptr);
+  RepaintWindow(nullptr);
 }
 
 void CSkin::OnPaint(IKzGraphicsBase& g) {
@@ -423,7 +397,7 @@ void CSkin::RedrawControl(CUIObject* control) {
   CBaseWnd::Invalidate(&area);
 }
 
-void CSkin::Invalidate(const KzRect* rect) {
+void CSkin::RepaintWindow(const KzRect* rect) {
   if (!rect) stale_ = skinRect_;
   CBaseWnd::Invalidate(rect);
 }
@@ -452,7 +426,7 @@ void CSkin::OnDestroy() { ClearSkin(); }
 
 void CSkin::OnActivate(bool active) {
   active_ = active;
-  Invalidate(nullptr);
+  RepaintWindow(nullptr);
 }
 
 bool CSkin::OffWorkArea(const KzRect& r) const {
@@ -493,154 +467,51 @@ void CSkin::MoveWindowTo(int32_t x, int32_t y, int32_t width, int32_t height, bo
 
 void CSkin::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   EventScope scope(*this);
-  if (sizing_.IsSizing()) {
-    sizing_.OnMouseMove(flags, x, y);
-    return;
-  }
-  if (drag_.IsDragging()) {
-    drag_.OnMouseMove(flags, x, y);
-    return;
-  }
-  if (capture_ && HasCapture() && capture_->OnMouseMove(flags, x, y)) return;
-  for (CUIObject* c : Snapshot()) {
-    if (!Live(c) || !c->IsShown() || !c->Accepts(kCtlMouseMove) || !c->HitTest(x, y)) continue;
-    if (c->OnMouseMove(flags, x, y)) return;
-  }
-  if (IsCreated()) sizing_.OnMouseMove(flags, x, y);
-}
-
-bool CSkin::RouteButton(uint32_t flags, int32_t x, int32_t y, bool (CUIObject::*handler)(uint32_t, int32_t, int32_t),
-                        bool focusFirst) {
-  if (capture_ && HasCapture() && (capture_->*handler)(flags, x, y)) return true;
-  for (CUIObject* c : Snapshot()) {
-    if (!Live(c) || !c->IsShown() || !c->Accepts(kCtlMouseButtons) || !c->HitTest(x, y)) continue;
-    if (focusFirst && c->Accepts(kCtlFocus)) {
-      const auto it = std::find_if(controls_.begin(), controls_.end(), [&](const auto& p) { return p.get() == c; });
-      ChangeFocus(int(it - controls_.begin()));
-      if (!Live(c)) continue;
-    }
-    if ((c->*handler)(flags, x, y)) return true;
-  }
-  return false;
+  input_.OnMouseMove(flags, x, y);
 }
 
 void CSkin::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   EventScope scope(*this);
-  SetFocus();
-  if (RouteButton(flags, x, y, &CUIObject::OnLButtonDown, true)) return;
-  if (!IsCreated()) return;
-  sizing_.OnLButtonDown(flags, x, y);
-  if (!sizing_.IsSizing()) drag_.OnLButtonDown(flags, x, y);
+  input_.OnLButtonDown(flags, x, y);
 }
 
 void CSkin::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   EventScope scope(*this);
-  if (sizing_.IsSizing()) {
-    sizing_.OnLButtonUp(flags, x, y);
-    return;
-  }
-  if (drag_.IsDragging()) {
-    drag_.OnLButtonUp(flags, x, y);
-    return;
-  }
-  RouteButton(flags, x, y, &CUIObject::OnLButtonUp, false);
+  input_.OnLButtonUp(flags, x, y);
 }
 
 void CSkin::OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) {
   EventScope scope(*this);
-  SetFocus();
-  RouteButton(flags, x, y, &CUIObject::OnLButtonDblClk, true);
+  input_.OnLButtonDblClk(flags, x, y);
 }
 
 void CSkin::OnMouseWheel(int32_t delta, uint32_t flags, int32_t x, int32_t y) {
   EventScope scope(*this);
-  CUIObject* target = FocusedControl();
-  if (!target || !target->Accepts(kCtlWheel)) {
-    target = nullptr;
-    for (const auto& c : controls_)
-      if (c->IsShown() && c->Accepts(kCtlMouseButtons) && c->Accepts(kCtlWheel)) {
-        target = c.get();
-        break;
-      }
-  }
-  if (target) target->OnMouseWheel(delta, flags, x, y);
+  input_.OnMouseWheel(delta, flags, x, y);
 }
 
 void CSkin::OnKeyDown(uint32_t key, uint32_t flags) {
   EventScope scope(*this);
-  if (key == kVkShift) shiftDown_ = true;
-  if (key == kVkTab) {
-    if (shiftDown_ || (flags & kMkShift)) FocusPrev();
-    else FocusNext();
-    return;
-  }
-  if (CUIObject* c = FocusedControl(); c && c->Accepts(kCtlFocus)) c->OnKeyDown(key, flags);
+  input_.OnKeyDown(key, flags);
 }
 
 void CSkin::OnKeyUp(uint32_t key, uint32_t flags) {
   EventScope scope(*this);
-  if (key == kVkShift) shiftDown_ = false;
-  if (CUIObject* c = FocusedControl(); c && c->Accepts(kCtlFocus)) c->OnKeyUp(key, flags);
+  input_.OnKeyUp(key, flags);
 }
 
-void CSkin::OnCaptureLost() { capture_ = nullptr; }
+void CSkin::OnCaptureLost() { input_.OnCaptureLost(); }
 
 // ---- Focus ----
 
-CUIObject* CSkin::FocusedControl() const {
-  return focus_ >= 0 && focus_ < int(controls_.size()) ? controls_[focus_].get() : nullptr;
-}
-
-void CSkin::ChangeFocus(int index) {
-  if (index == focus_) return;
-  CUIObject* old = FocusedControl();
-  focus_ = index;
-  CUIObject* now = FocusedControl();
-  if (old) old->OnKillFocus();
-  if (now && Live(now)) now->OnSetFocus();
-}
-
 void CSkin::SetFocusTo(int index) {
   EventScope scope(*this);
-  ChangeFocus(index >= 0 && index < int(controls_.size()) ? index : -1);
+  input_.ChangeFocus(index >= 0 && index < int(controls_.size()) ? index : -1);
 }
 
-void CSkin::FocusNext() {
-  const int n = int(controls_.size());
-  const int start = focus_ < 0 ? -1 : focus_;
-  for (int step = 1; step <= n; ++step) {
-    const int i = (start + step) % n;
-    if (controls_[i]->Accepts(kCtlFocus)) {
-      ChangeFocus(i);
-      return;
-    }
-  }
-  ChangeFocus(-1);
-}
+void CSkin::ResetFocus() { input_.ResetFocus(); }
 
-void CSkin::FocusPrev() {
-  const int n = int(controls_.size());
-  const int start = focus_ < 0 ? n : focus_;
-  for (int step = 1; step <= n; ++step) {
-    const int i = ((start - step) % n + n) % n;
-    if (controls_[i]->Accepts(kCtlFocus)) {
-      ChangeFocus(i);
-      return;
-    }
-  }
-  ChangeFocus(-1);
-}
-
-void CSkin::ResetFocus() {
-  focus_ = -1;
-  for (size_t i = 0; i < controls_.size(); ++i)
-    if (controls_[i]->Accepts(kCtlFocus)) {
-      focus_ = int(i);
-      return;
-    }
-}
-
-// ---- Timers and capture ----
+// ---- Timers ----
 
 void CSkin::StartTimer(uint32_t id, uint32_t period) {
   if (timerService_) timerService_->Start(id, period);
@@ -682,25 +553,7 @@ void CSkin::OnTimer(uint32_t id) {
   it->second.control->OnTimer(id);
 }
 
-void CSkin::CaptureMouse(CUIObject* control) {
-  if (!Live(control)) return;
-  SetCapture();
-  capture_ = control;
-}
-
-void CSkin::ReleaseMouse(CUIObject* control) {
-  if (control && capture_ && capture_ != control) return;
-  ReleaseCapture();
-  capture_ = nullptr;
-}
-
-// ---- Tooltips, text, problems ----
-
-void CSkin::AddTool(std::u16string_view text, const KzRect& rect, uint32_t toolId) {
-  tools_[toolId] = {std::u16string(text), rect};
-}
-
-void CSkin::RemoveTool(uint32_t toolId) { tools_.erase(toolId); }
+// ---- Text and problems ----
 
 std::u16string CSkin::Translate(std::u16string_view text) const {
   return translate_ ? translate_(text) : std::u16string(text);

@@ -17,9 +17,11 @@
 
 #include "window/window.h"
 #include "skin/command_ids.h"
+#include "skin/input_router.h"
 #include "skin/skin_description.h"
 #include "skin/skin_res_mgr.h"
 #include "skin/skin_rgn.h"
+#include "skin/skin_tooltips.h"
 #include "skin/ui_object.h"
 #include "skin/wnd_drag.h"
 #include "skin/wnd_sizing.h"
@@ -83,8 +85,9 @@ class CSkin : public CBaseWnd, public CCommander {
   virtual void RedrawControl(CUIObject* control);
   // Null: every control is drawn again into the back buffer at the next paint. A rectangle: the
   // back buffer is already drawn there (a control or a display refreshed it) and is only shown.
-  // A paint with nothing to draw again copies the back buffer alone.
-  void Invalidate(const KzRect* rect = nullptr);
+  // A paint with nothing to draw again copies the back buffer alone. (CBaseWnd::Invalidate only
+  // asks the window system for a paint.)
+  void RepaintWindow(const KzRect* rect = nullptr);
   // The controls meeting the rectangle are drawn again (clipped to it) at the next paint.
   void RepaintArea(const KzRect& rect);
   virtual void Relayout();
@@ -113,21 +116,13 @@ class CSkin : public CBaseWnd, public CCommander {
   std::unique_ptr<CUIObject> RemoveControl(uint32_t id);
   uint32_t SetControlTimer(CUIObject* control, uint32_t periodMs);
   void KillControlTimer(uint32_t timerId);
-  void CaptureMouse(CUIObject* control);
-  void ReleaseMouse(CUIObject* control);
-  CUIObject* CaptureHolder() const { return capture_; }
-  void FocusNext();
-  void FocusPrev();
-  CUIObject* FocusedControl() const;
+  void CaptureMouse(CUIObject* control) { input_.CaptureMouse(control); }
+  void ReleaseMouse(CUIObject* control) { input_.ReleaseMouse(control); }
+  CUIObject* CaptureHolder() const { return input_.CaptureHolder(); }
+  CUIObject* FocusedControl() const { return input_.FocusedControl(); }
   void SetFocusTo(int index);
-  // Tooltips: the tools controls registered (text, rectangle) by tool id.
-  void AddTool(std::u16string_view text, const KzRect& rect, uint32_t toolId);
-  void RemoveTool(uint32_t toolId);
-  struct Tool {
-    std::u16string text;
-    KzRect rect;
-  };
-  const std::map<uint32_t, Tool>& Tools() const { return tools_; }
+  CInputRouter& Input() { return input_; }
+  CSkinTooltips& Tooltips() { return tooltips_; }
   uint32_t NextSequence() { return ++lastSequence_; }
   // Text shown to the user passes through this (the language tool); unchanged by default.
   void SetTranslator(std::function<std::u16string(std::u16string_view)> t) { translate_ = std::move(t); }
@@ -147,7 +142,6 @@ class CSkin : public CBaseWnd, public CCommander {
   // Sets the size controls are laid out for without a window (headless checks).
   void SetSkinSize(int32_t width, int32_t height);
   const std::vector<std::unique_ptr<CUIObject>>& Controls() const { return controls_; }
-  int FocusIndex() const { return focus_; }
   KzColor BackgroundColor() const { return bkColor_; }
   bool HasBackgroundBrush() const { return bkBrush_.HasBrush(); }
   const CSkinRgn& Region() const { return region_; }
@@ -192,13 +186,8 @@ class CSkin : public CBaseWnd, public CCommander {
   void ApplyTemplate(CUIObject& control, uint32_t id, std::u16string_view left, std::u16string_view top,
                      std::u16string_view width, std::u16string_view height);
   uint32_t NextAutoId() { return ++lastAutoId_; }
-  // The controls to try, in order, snapshotted before handlers run; Live tells whether one is still
-  // in the window.
-  std::vector<CUIObject*> Snapshot() const;
-  bool Live(const CUIObject* control) const;
-  void ChangeFocus(int index);
-  bool RouteButton(uint32_t flags, int32_t x, int32_t y, bool (CUIObject::*handler)(uint32_t, int32_t, int32_t),
-                   bool focusFirst);
+  // Whether the control is still in the window (a handler may have removed it).
+  bool Live(const CUIObject* control) const { return CInputRouter::Contains(controls_, control); }
   bool OffWorkArea(const KzRect& r) const;
   // Background and every shown control meeting area, clipped to it, into the back buffer.
   void DrawArea(const KzRect& area);
@@ -208,8 +197,6 @@ class CSkin : public CBaseWnd, public CCommander {
   std::vector<std::unique_ptr<CUIObject>> removed_;  // destroyed when the outermost event ends
   int eventDepth_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  int focus_ = -1;
-  CUIObject* capture_ = nullptr;
   std::map<uint32_t, TimerEntry> timers_;
   uint32_t lastTimerId_ = kFirstTimerId - 1;
   uint32_t lastSequence_ = 0;
@@ -228,13 +215,13 @@ class CSkin : public CBaseWnd, public CCommander {
   std::vector<ControlTemplateGroup> groups_;
   std::vector<SkinElement> dynControls_;
   std::span<const CommandIdEntry> idTable_;
-  std::map<uint32_t, Tool> tools_;
+  CSkinTooltips tooltips_;
   std::function<std::u16string(std::u16string_view)> translate_;
   IControlTimers* timerService_ = nullptr;
-  bool shiftDown_ = false;
   std::vector<SkinProblem>* problems_ = nullptr;
   CWndDrag drag_;
   CUIWndSizing sizing_;
+  CInputRouter input_{*this, controls_, sizing_, drag_};
   KzSize startSize_;        // "width" and "height" of the window being built
   bool shownSkin_ = false;  // a skin has been built into the created window
   KzRect windowRect_ = KzRect::FromSize(0, 0, 400, 350);

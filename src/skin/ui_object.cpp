@@ -65,8 +65,8 @@ bool CUIObject::Layout(std::span<const FormulaVar> vars) {
   rect_.bottom = rect_.top + v;
   OnSize(rect_.Width(), rect_.Height());
   if (owner_ && !tooltip_.empty() && id_ != 0) {
-    owner_->RemoveTool(sequence_);
-    owner_->AddTool(owner_->Translate(tooltip_), rect_, sequence_);
+    owner_->Tooltips().Remove(sequence_);
+    owner_->Tooltips().Add(owner_->Translate(tooltip_), rect_, sequence_);
   }
   return true;
 }

@@ -47,7 +47,7 @@ TEST_F(SkinWindowTest, BuildsTheControlTreeTheFileDescribesAndLaysItOutAtEachSiz
   EXPECT_TRUE(window.Sizing().IsEnabled());
   EXPECT_EQ(window.Sizing().MinWidth(), 200);
   // Tooltips: from the command-id table unless the skin gives one.
-  const auto& tools = window.Tools();
+  const auto& tools = window.Tooltips().Tools();
   EXPECT_EQ(U8(tools.at(Control(1)->Sequence()).text), "Close");
   EXPECT_EQ(U8(tools.at(Control(53)->Sequence()).text), "Shuffle the songs");
 }
@@ -172,7 +172,7 @@ TEST_F(SkinWindowTest, TabMovesTheFocusAmongFocusableControlsAndKeysGoToTheFocus
   window.AddControl(std::make_unique<FocusProbe>(log, "a"));  // the first focusable one gets the focus
   window.AddControl(std::make_unique<Plain>());
   window.AddControl(std::make_unique<FocusProbe>(log, "b"));
-  EXPECT_EQ(window.FocusIndex(), 1);
+  EXPECT_EQ(window.Input().FocusIndex(), 1);
   window.OnKeyDown(kVkTab, 0);
   window.OnKeyDown('X', 0);
   window.OnKeyDown(kVkTab, 0);    // wraps

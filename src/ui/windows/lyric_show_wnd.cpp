@@ -101,7 +101,7 @@ bool CLyricShowWnd::ApplySkin(std::u16string_view name) {
   ApplyBackgroundColour();
   SetControlTooltip(kIdModeButton, mode_ == kModeMini ? u"Normal mode" : u"MiniMode");
   OnSkinApplied();
-  Invalidate(nullptr);
+  RepaintWindow(nullptr);
   return loaded;
 }
 
@@ -214,7 +214,7 @@ void CLyricShowWnd::ApplySkinColours() {
     for (int id : {kSettingBackColour, kSettingHighColour, kSettingLowColour, kSettingEditRowColour})
       show->OnSettingChanged(id);
   ApplyBackgroundColour();
-  Invalidate(nullptr);
+  RepaintWindow(nullptr);
 }
 
 void CLyricShowWnd::ApplyBackgroundColour() {
