@@ -19,6 +19,7 @@
 #include "skin/command_ids.h"
 #include "skin/input_router.h"
 #include "skin/skin_description.h"
+#include "skin/skin_file.h"
 #include "skin/skin_res_mgr.h"
 #include "skin/skin_rgn.h"
 #include "skin/skin_tooltips.h"
@@ -65,22 +66,27 @@ class CSkin : public CBaseWnd, public CCommander {
   // 0; 8 the file can't be read or parsed; 42 its root is not "skin"; 13 no such window. On
   // failure the window keeps the skin it had: a new skin is built beside the old one and replaces
   // it only when complete.
-  virtual Result LoadSkin(std::u16string_view path, std::u16string_view windowName);
+  Result LoadSkin(std::u16string_view path, std::u16string_view windowName) { return file_.Load(path, windowName); }
   // The same from a description already parsed; folder is the skin's own folder.
   Result LoadDescription(const SkinDescription& skin, std::u16string_view folder, std::u16string_view path,
-                         std::u16string_view windowName);
+                         std::u16string_view windowName) {
+    return file_.LoadDescription(skin, folder, path, windowName);
+  }
   // 0, or 1 when the file could not be written.
-  virtual int SaveSkin(std::u16string_view path);
+  int SaveSkin(std::u16string_view path) { return file_.Save(path); }
   virtual void ClearSkin();
   // A new control of this class owned by nobody yet (null when no factory knows the name). The
   // base knows every skin control; application windows add their own first.
   virtual std::unique_ptr<CUIObject> CreateControl(std::u16string_view className);
-  virtual CUIObject* CreateDynControl(std::u16string_view className, std::u16string_view templateName, uint32_t id,
-                                      std::u16string_view left, std::u16string_view top, std::u16string_view width,
-                                      std::u16string_view height);
-  virtual CUIObject* CreateControlFromDef(std::u16string_view className, uint32_t id, std::u16string_view left,
-                                          std::u16string_view top, std::u16string_view width,
-                                          std::u16string_view height);
+  CUIObject* CreateDynControl(std::u16string_view className, std::u16string_view templateName, uint32_t id,
+                              std::u16string_view left, std::u16string_view top, std::u16string_view width,
+                              std::u16string_view height) {
+    return file_.CreateDynamic(className, templateName, id, left, top, width, height);
+  }
+  CUIObject* CreateControlFromDef(std::u16string_view className, uint32_t id, std::u16string_view left,
+                                  std::u16string_view top, std::u16string_view width, std::u16string_view height) {
+    return file_.CreateFromDef(className, id, left, top, width, height);
+  }
   // Draws the control again, with what lies under and over it, into the back buffer and shows it.
   virtual void RedrawControl(CUIObject* control);
   // Null: every control is drawn again into the back buffer at the next paint. A rectangle: the
@@ -95,15 +101,10 @@ class CSkin : public CBaseWnd, public CCommander {
   virtual void MoveWindowRect(const KzRect& rect, bool repaint);
   virtual void MoveWindowTo(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
   virtual void OnControlNotify(const INotifyObj& notification, intptr_t argument) {}
-  // Window properties; true when recognised.
-  virtual bool SetProperty(std::u16string_view name, std::u16string_view value);
-  virtual Result BuildWindow(const SkinWindowDesc& window);
-  virtual void SaveWindow(CXMLWriter& writer);
-  virtual void SetDynControls(std::span<const SkinElement> templates);
-  virtual Result LoadControlDefs(std::span<const ControlTemplateGroup> groups);
-  virtual void SaveControlDefs(CXMLWriter& writer);
-  virtual void SaveExtraAttributes(CXMLWriter& writer) {}
-  virtual void SaveExtraElements(CXMLWriter& writer) {}
+  // Window properties; true when recognised. Application windows take theirs first.
+  virtual bool SetProperty(std::u16string_view name, std::u16string_view value) {
+    return file_.SetProperty(name, value);
+  }
 
   // ---- For controls and application windows ----
   void SetIdTable(std::span<const CommandIdEntry> table) { idTable_ = table; }
@@ -135,16 +136,17 @@ class CSkin : public CBaseWnd, public CCommander {
 
   CSkinResMgr& Resources() { return resources_; }
   IKzGraphicsBase* BackBuffer() const { return backBuffer_.get(); }
-  const std::u16string& WindowName() const { return windowName_; }
-  const std::u16string& SkinPath() const { return skinPath_; }
+  const CSkinFile& File() const { return file_; }
+  const std::u16string& WindowName() const { return file_.WindowName(); }
+  const std::u16string& SkinPath() const { return file_.Path(); }
   bool IsActive() const { return active_; }
   const KzRect& SkinRect() const { return skinRect_; }
   // Sets the size controls are laid out for without a window (headless checks).
   void SetSkinSize(int32_t width, int32_t height);
   const std::vector<std::unique_ptr<CUIObject>>& Controls() const { return controls_; }
-  KzColor BackgroundColor() const { return bkColor_; }
-  bool HasBackgroundBrush() const { return bkBrush_.HasBrush(); }
-  const CSkinRgn& Region() const { return region_; }
+  KzColor BackgroundColor() const { return file_.BackgroundColor(); }
+  bool HasBackgroundBrush() const { return file_.Background().HasBrush(); }
+  const CSkinRgn& Region() const { return file_.Region(); }
   CUIWndSizing& Sizing() { return sizing_; }
   CWndDrag& Drag() { return drag_; }
 
@@ -175,6 +177,7 @@ class CSkin : public CBaseWnd, public CCommander {
   class EventScope;
 
  private:
+  friend class CSkinFile;  // builds the window and sets its first size
   struct TimerEntry {
     CUIObject* control;
     uint32_t period;
@@ -182,9 +185,6 @@ class CSkin : public CBaseWnd, public CCommander {
   void StartTimer(uint32_t id, uint32_t period);
   void StopTimer(uint32_t id);
   void StopTimersOf(const CUIObject* control);
-  void ApplyRegion();
-  void ApplyTemplate(CUIObject& control, uint32_t id, std::u16string_view left, std::u16string_view top,
-                     std::u16string_view width, std::u16string_view height);
   uint32_t NextAutoId() { return ++lastAutoId_; }
   // Whether the control is still in the window (a handler may have removed it).
   bool Live(const CUIObject* control) const { return CInputRouter::Contains(controls_, control); }
@@ -201,19 +201,9 @@ class CSkin : public CBaseWnd, public CCommander {
   uint32_t lastTimerId_ = kFirstTimerId - 1;
   uint32_t lastSequence_ = 0;
   uint32_t lastAutoId_ = kFirstAutoId - 1;
-  std::u16string windowName_, skinPath_, skinFolder_;
-  CSkinRgn region_;
-  bool hasRegion_ = false;
-  std::u16string regionFile_, cursorFile_;
-  CCursor cursor_;
-  bool cursorLoaded_ = false;
-  KzColor bkColor_ = 0;
-  CKzBrush bkBrush_;
   bool active_ = false;
   std::unique_ptr<IKzGraphicsBase> backBuffer_;
   KzRect stale_;  // of the back buffer: drawn again from the controls at the next paint
-  std::vector<ControlTemplateGroup> groups_;
-  std::vector<SkinElement> dynControls_;
   std::span<const CommandIdEntry> idTable_;
   CSkinTooltips tooltips_;
   std::function<std::u16string(std::u16string_view)> translate_;
@@ -222,10 +212,23 @@ class CSkin : public CBaseWnd, public CCommander {
   CWndDrag drag_;
   CUIWndSizing sizing_;
   CInputRouter input_{*this, controls_, sizing_, drag_};
-  KzSize startSize_;        // "width" and "height" of the window being built
-  bool shownSkin_ = false;  // a skin has been built into the created window
+  CSkinFile file_{*this};
   KzRect windowRect_ = KzRect::FromSize(0, 0, 400, 350);
   KzRect skinRect_ = KzRect::FromSize(0, 0, 400, 350);
+};
+
+class CSkin::EventScope {
+ public:
+  explicit EventScope(CSkin& skin) : skin_(skin), alive_(skin.alive_) { ++skin.eventDepth_; }
+  ~EventScope() {
+    if (*alive_ && --skin_.eventDepth_ == 0) skin_.removed_.clear();
+  }
+  EventScope(const EventScope&) = delete;
+  EventScope& operator=(const EventScope&) = delete;
+
+ private:
+  CSkin& skin_;
+  std::shared_ptr<bool> alive_;
 };
 
 }  // namespace cz
