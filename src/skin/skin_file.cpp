@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "base/text.h"
 #include "runtime/log.h"
+#include "skin/control_properties.h"
 #include "skin/skin.h"
 #include "xml/xml_writer.h"
 
@@ -248,7 +249,7 @@ void CSkinFile::SaveWindow(CXMLWriter& w) {
   w.AttrInt(u"width", window_.SkinRect().Width());
   w.AttrInt(u"height", window_.SkinRect().Height());
   w.CloseStartTag();
-  for (const auto& c : window_.Controls()) c->SaveToXml(w);
+  for (const auto& c : window_.Controls()) CControlProperties::Save(*c, w);
   w.EndElement();
 }
 

@@ -3,6 +3,9 @@
 // inside their own handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "skin/control_properties.h"
 #include "skin/skin_button.h"
 #include "skin/skin_vscrollbar.h"
 #include "skin_test_support.h"
@@ -270,6 +273,45 @@ TEST_F(SkinWindowTest, SavedSkinsLoadBackToTheSameControls) {
     EXPECT_EQ(again.Controls()[i]->GetClassName(), window.Controls()[i]->GetClassName());
     EXPECT_EQ(again.Controls()[i]->Rect(), window.Controls()[i]->Rect()) << i;
     EXPECT_EQ(again.Controls()[i]->Id(), window.Controls()[i]->Id()) << i;
+    EXPECT_EQ(CControlProperties::List(*again.Controls()[i]), CControlProperties::List(*window.Controls()[i])) << i;
+  }
+}
+
+// What a skin editor lists of each class is what the skin file said (and what a saved skin keeps).
+TEST_F(SkinWindowTest, ControlPropertiesAreWhatTheSkinSaid) {
+  ASSERT_EQ(Load("good"), kOk);
+  struct Row {
+    uint32_t id;  // 0: the first control of the class
+    const char16_t* className;
+    const char16_t* property;
+    const char* value;
+  };
+  const Row rows[] = {
+      {0, u"Image", u"BltMode", "tile"},
+      {1, u"Button", u"left", "w-30"},
+      {1, u"Button", u"id", "ID_QUIT"},
+      {1, u"Button", u"CanCheck", "FALSE"},
+      {1, u"Button", u"ImageSelRect", "20,0,20,20"},
+      {53, u"Button", u"CanCheck", "TRUE"},
+      {53, u"Button", u"tooltip", "Shuffle the songs"},
+      {10, u"VScrollBar", u"PushBtHeight", "17"},
+      {10, u"VScrollBar", u"image", "scroll.bmp"},
+      {45, u"SeekCtrl", u"TrackWidthRight", "60"},
+      {0, u"TxtLink", u"link", "https://example.org/"},
+      {0, u"WorkArea", u"DivideImageRect", "0,0,200,8"},
+  };
+  for (const Row& row : rows) {
+    const CUIObject* control = nullptr;
+    for (const auto& c : window.Controls())
+      if (c->GetClassName() == row.className && (!row.id || c->Id() == row.id)) {
+        control = c.get();
+        break;
+      }
+    ASSERT_NE(control, nullptr) << U8(row.className);
+    const auto list = CControlProperties::List(*control);
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.name == row.property; });
+    ASSERT_NE(it, list.end()) << U8(row.className) << " " << U8(row.property);
+    EXPECT_EQ(U8(it->value), row.value) << U8(row.className) << " " << U8(row.property);
   }
 }
 
