@@ -283,15 +283,6 @@ void CSkin::OnKeyUp(uint32_t key, uint32_t flags) {
 
 void CSkin::OnCaptureLost() { input_.OnCaptureLost(); }
 
-// ---- Focus ----
-
-void CSkin::SetFocusTo(int index) {
-  EventScope scope(*this);
-  input_.ChangeFocus(index >= 0 && index < int(controls_.size()) ? index : -1);
-}
-
-void CSkin::ResetFocus() { input_.ResetFocus(); }
-
 // ---- Timers ----
 
 void CSkin::StartTimer(uint32_t id, uint32_t period) {

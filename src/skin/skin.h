@@ -97,7 +97,6 @@ class CSkin : public CBaseWnd, public CCommander {
   // The controls meeting the rectangle are drawn again (clipped to it) at the next paint.
   void RepaintArea(const KzRect& rect);
   virtual void Relayout();
-  virtual void ResetFocus();
   virtual void MoveWindowRect(const KzRect& rect, bool repaint);
   virtual void MoveWindowTo(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
   virtual void OnControlNotify(const INotifyObj& notification, intptr_t argument) {}
@@ -121,7 +120,6 @@ class CSkin : public CBaseWnd, public CCommander {
   void ReleaseMouse(CUIObject* control) { input_.ReleaseMouse(control); }
   CUIObject* CaptureHolder() const { return input_.CaptureHolder(); }
   CUIObject* FocusedControl() const { return input_.FocusedControl(); }
-  void SetFocusTo(int index);
   CInputRouter& Input() { return input_; }
   CSkinTooltips& Tooltips() { return tooltips_; }
   uint32_t NextSequence() { return ++lastSequence_; }
@@ -137,16 +135,11 @@ class CSkin : public CBaseWnd, public CCommander {
   CSkinResMgr& Resources() { return resources_; }
   IKzGraphicsBase* BackBuffer() const { return backBuffer_.get(); }
   const CSkinFile& File() const { return file_; }
-  const std::u16string& WindowName() const { return file_.WindowName(); }
-  const std::u16string& SkinPath() const { return file_.Path(); }
   bool IsActive() const { return active_; }
   const KzRect& SkinRect() const { return skinRect_; }
   // Sets the size controls are laid out for without a window (headless checks).
   void SetSkinSize(int32_t width, int32_t height);
   const std::vector<std::unique_ptr<CUIObject>>& Controls() const { return controls_; }
-  KzColor BackgroundColor() const { return file_.BackgroundColor(); }
-  bool HasBackgroundBrush() const { return file_.Background().HasBrush(); }
-  const CSkinRgn& Region() const { return file_.Region(); }
   CUIWndSizing& Sizing() { return sizing_; }
   CWndDrag& Drag() { return drag_; }
 

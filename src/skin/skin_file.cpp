@@ -69,7 +69,7 @@ Result CSkinFile::BuildWindow(const SkinWindowDesc& window) {
     window_.AddControl(std::move(control));
   }
   ApplyRegion();
-  window_.ResetFocus();
+  window_.Input().ResetFocus();
   window_.Relayout();
   return kOk;
 }

@@ -46,19 +46,18 @@ class CSkinFile {
   // Everything the skin said goes; the controls are the window's to clear.
   void Clear();
 
-  // The region stretched to the window's size, and the cursor, given to the window.
-  void ApplyRegion();
-  // The region follows a new size.
+  // The region follows a new size of the window.
   void FitRegion(int32_t width, int32_t height);
 
   const std::u16string& WindowName() const { return windowName_; }
   const std::u16string& Path() const { return path_; }
-  const CSkinRgn& Region() const { return region_; }
   KzColor BackgroundColor() const { return bkColor_; }
   const CKzBrush& Background() const { return bkBrush_; }
 
  private:
   Result BuildWindow(const SkinWindowDesc& window);
+  // The region stretched to the window's size, and the cursor, given to the window.
+  void ApplyRegion();
   void SaveWindow(CXMLWriter& writer);
   void ApplyTemplate(CUIObject& control, std::u16string_view left, std::u16string_view top, std::u16string_view width,
                      std::u16string_view height) const;

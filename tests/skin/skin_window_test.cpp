@@ -45,8 +45,8 @@ TEST_F(SkinWindowTest, BuildsTheControlTreeTheFileDescribesAndLaysItOutAtEachSiz
   Resize(600, 500);
   for (size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i]->Rect(), rows[i].at600x500) << rows[i].kind;
   // Window properties: background brush, resizing, minimum size.
-  EXPECT_TRUE(window.HasBackgroundBrush());
-  EXPECT_EQ(window.BackgroundColor(), 3355443u);
+  EXPECT_TRUE(window.File().Background().HasBrush());
+  EXPECT_EQ(window.File().BackgroundColor(), 3355443u);
   EXPECT_TRUE(window.Sizing().IsEnabled());
   EXPECT_EQ(window.Sizing().MinWidth(), 200);
   // Tooltips: from the command-id table unless the skin gives one.
@@ -64,7 +64,7 @@ TEST_F(SkinWindowTest, LoadFailuresKeepTheCurrentSkin) {
   WriteFileBytes(dir.File("cadenzo.xml"), "<?xml version=\"1.0\"?><skins><skinwnd name=\"Cadenzo\"/></skins>");
   EXPECT_EQ(window.LoadSkin(U16(dir.File("cadenzo.xml")), u"Cadenzo"), kInvalidFileFormat);
   EXPECT_EQ(window.Controls().size(), before);
-  EXPECT_EQ(U8(window.WindowName()), "Cadenzo");
+  EXPECT_EQ(U8(window.File().WindowName()), "Cadenzo");
   // Switching at run time: the playlist window of the same skin, then back.
   ASSERT_EQ(Load("good", u"PLAYLIST"), kOk);
   EXPECT_EQ(window.Controls().size(), 2u);
@@ -218,7 +218,7 @@ TEST_F(SkinWindowTest, AWindowDestroyedOrReskinnedFromAButtonsCommandStaysSafe) 
     if (id == 64) window.Destroy();
   };
   Click(15, 20);
-  EXPECT_EQ(U8(window.WindowName()), "playlist");
+  EXPECT_EQ(U8(window.File().WindowName()), "playlist");
   Click(390, 10);  // ID_PL_ADD_FILE
   EXPECT_FALSE(window.IsCreated());
   EXPECT_TRUE(window.Controls().empty());
