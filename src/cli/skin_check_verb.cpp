@@ -3,10 +3,12 @@
 // are missing or not pictures, unknown elements and properties, formulas that fail, unknown
 // command ids. Exit 1 when the skin can't be used (no readable "cadenzo.xml", or no main window).
 #include <cstdio>
+#include <span>
 
 #include "cli/verbs.h"
 #include "platform/files.h"
 #include "base/text.h"
+#include "display/lyric_show_factory.h"
 #include "skin/picture_probe.h"
 #include "skin/skin.h"
 #include "skin/skin_folders.h"
@@ -16,14 +18,11 @@ namespace {
 
 // What the player windows themselves handle beyond the skin engine: their controls (the playlist
 // and the lyrics display styles) and window properties (the display's colours, the volume switch).
-constexpr std::u16string_view kPlayerControls[] = {u"ListCtrl",        u"LyricShowMultiRow",   u"LyricShowSingleRow",
-                                                   u"LyricShowTwoRow", u"LyricShowHorzScroll", u"LyricShowVobSub",
-                                                   u"LyricShowTxt"};
+constexpr std::u16string_view kPlayerControls[] = {u"ListCtrl"};
 constexpr std::u16string_view kPlayerProperties[] = {u"BackgroundColor", u"FontColorHigh", u"FontColorLow",
                                                      u"EditRowColor", u"EnableVolumeSwitch"};
 
-template <size_t N>
-bool Known(const std::u16string_view (&names)[N], std::u16string_view name) {
+bool Known(std::span<const std::u16string_view> names, std::u16string_view name) {
   for (auto n : names)
     if (EqualsNoCase(n, name)) return true;
   return false;
@@ -51,7 +50,8 @@ class CheckedWindow : public CSkin {
     return Known(kPlayerProperties, name) || CSkin::SetProperty(name, value);
   }
   std::unique_ptr<CUIObject> CreateControl(std::u16string_view className) override {
-    if (!Known(kPlayerControls, className)) return CSkin::CreateControl(className);
+    if (!Known(kPlayerControls, className) && !Known(LyricShowClassNames(), className))
+      return CSkin::CreateControl(className);
     auto c = std::make_unique<PlayerControl>(className);
     c->SetOwner(this);
     return c;

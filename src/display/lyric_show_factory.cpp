@@ -17,32 +17,37 @@ std::unique_ptr<CLyricShowObj> Make() {
   return std::make_unique<T>();
 }
 
-struct Style {
-  std::u16string_view name;
-  std::unique_ptr<CLyricShowObj> (*make)();
+constexpr LyricShowStyle kStyles[] = {
+    {u"LyricShowMultiRow", 2, u"&Multiple Line Style", Make<CLyricShowMultiRowObj>},
+    {u"LyricShowSingleRow", 0, u"&Normal Single Line", Make<CLyricShowSingleRowObj>},
+    {u"LyricShowTwoRow", 1, u"&Double Line Style", Make<CLyricShowTwoRowObj>},
+    {u"LyricShowHorzScroll", 4, u"&Horizontal Scroll style", Make<CLyricShowHorzScrollObj>},
+    {u"LyricShowVobSub", 5, u"Movie S&ubtitle Style", Make<CLyricShowVobSub>},
+    {u"LyricShowTxt", 3, u"S&tatic Text Style", Make<CLyricShowTxtObj>},
+    {u"LyricShowSimpleEdit", 6, u"&Synchronize Lyrics\tF12", Make<CLyricShowSimpleEditObj>},
 };
 
-constexpr Style kStyles[] = {
-    {u"LyricShowMultiRow", Make<CLyricShowMultiRowObj>},
-    {u"LyricShowSingleRow", Make<CLyricShowSingleRowObj>},
-    {u"LyricShowTwoRow", Make<CLyricShowTwoRowObj>},
-    {u"LyricShowHorzScroll", Make<CLyricShowHorzScrollObj>},
-    {u"LyricShowVobSub", Make<CLyricShowVobSub>},
-    {u"LyricShowTxt", Make<CLyricShowTxtObj>},
-    {u"LyricShowSimpleEdit", Make<CLyricShowSimpleEditObj>},
-};
-
-constexpr std::u16string_view kNames[] = {kStyles[0].name, kStyles[1].name, kStyles[2].name, kStyles[3].name,
-                                          kStyles[4].name, kStyles[5].name, kStyles[6].name};
+constexpr std::u16string_view kNames[] = {kStyles[0].className, kStyles[1].className, kStyles[2].className,
+                                          kStyles[3].className, kStyles[4].className, kStyles[5].className,
+                                          kStyles[6].className};
+static_assert(std::size(kNames) == std::size(kStyles));
 
 }  // namespace
 
 std::unique_ptr<CLyricShowObj> CreateLyricShow(std::u16string_view className) {
-  for (const Style& s : kStyles)
-    if (EqualsNoCase(s.name, className)) return s.make();
+  for (const LyricShowStyle& s : kStyles)
+    if (EqualsNoCase(s.className, className)) return s.make();
   return nullptr;
 }
 
 std::span<const std::u16string_view> LyricShowClassNames() { return kNames; }
+
+std::span<const LyricShowStyle> LyricShowStyles() { return kStyles; }
+
+const LyricShowStyle& LyricShowStyleOfSetting(int setting) {
+  for (const LyricShowStyle& s : kStyles)
+    if (s.setting == setting) return s;
+  return kStyles[0];
+}
 
 }  // namespace cz

@@ -199,7 +199,7 @@ void CLyricShowObj::Refresh() {
   if (!window || !IsShown() || !window->BackBuffer()) return;
   KzRect dirty;
   DrawLyrics(*window->BackBuffer(), &dirty);
-  if (!dirty.IsEmpty()) window->Invalidate(&dirty);
+  if (!dirty.IsEmpty()) window->RepaintWindow(&dirty);
 }
 
 void CLyricShowObj::Prepare(IKzGraphicsBase& g) {

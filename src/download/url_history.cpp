@@ -6,6 +6,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/files.h"
+#include "base/byte_reader.h"
 #include "base/text.h"
 #include "runtime/log.h"
 
@@ -21,11 +22,7 @@ std::string HeaderBytes() {
   return header;
 }
 
-int32_t ReadInt(std::string_view b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-  return static_cast<int32_t>(v);
-}
+int32_t ReadInt(std::string_view b, size_t at) { return int32_t(Le32(b, at)); }
 
 void PutInt(std::string& b, int32_t value) {
   const auto v = static_cast<uint32_t>(value);

@@ -3,22 +3,16 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "base/byte_reader.h"
+#include "window/picture_header.h"
 #include "runtime/log.h"
 
 namespace cz {
 namespace {
 
-constexpr int64_t kMaxSide = 8192;
-constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
-
-uint32_t Le16(std::string_view b, size_t at) { return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8; }
-uint32_t Be16(std::string_view b, size_t at) { return uint8_t(b[at]) << 8 | uint8_t(b[at + 1]); }
-uint32_t Le32(std::string_view b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
-uint32_t Be32(std::string_view b, size_t at) { return Be16(b, at) << 16 | Be16(b, at + 2); }
-
 std::optional<PictureSize> Sane(int64_t w, int64_t h) {
   w = std::llabs(w), h = std::llabs(h);
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) return std::nullopt;
+  if (w <= 0 || h <= 0 || ExceedsPictureLimits(w, h)) return std::nullopt;
   return PictureSize{int32_t(w), int32_t(h)};
 }
 
@@ -43,10 +37,8 @@ std::optional<PictureSize> Jpeg(std::string_view b) {
 
 std::optional<PictureSize> ProbePicture(std::string_view b) {
   if (b.size() >= 26 && b.substr(0, 2) == "BM") {
-    const uint32_t header = Le32(b, 14);
-    if (header == 12) return Sane(Le16(b, 18), Le16(b, 20));
-    if (header >= 40) return Sane(int32_t(Le32(b, 18)), int32_t(Le32(b, 22)));
-    return std::nullopt;
+    const auto bmp = ReadBmpHeader(b);
+    return bmp ? Sane(bmp->width, bmp->height) : std::nullopt;
   }
   if (b.size() >= 10 && (b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a")) return Sane(Le16(b, 6), Le16(b, 8));
   if (b.size() >= 24 && b.substr(0, 8) == "\x89PNG\r\n\x1a\n" && b.substr(12, 4) == "IHDR")

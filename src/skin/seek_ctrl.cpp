@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "xml/xml_writer.h"
 
 namespace cz {
 
@@ -188,17 +187,6 @@ void CSkinSeekCtrl::Draw(IKzGraphicsBase& g) {
   if (rest > 0 && rightEnd_.Bitmap())
     g.DrawImage(rightEnd_.Bitmap(), x, r.top, rest, rightEnd_.Height(), rightEnd_.SourceX() + endW_ - rest,
                 rightEnd_.SourceY());
-}
-
-void CSkinSeekCtrl::GetPropertyList(std::vector<PropertyEntry>& list) const {
-  CUIObject::GetPropertyList(list);
-  ListIntProperties(Sizes(), list);
-  list.push_back({u"image", file_, kPropFile, {}});
-}
-
-void CSkinSeekCtrl::SaveAttributes(CXMLWriter& w) const {
-  SaveIntProperties(Sizes(), w);
-  w.AttrString(u"image", file_);
 }
 
 }  // namespace cz

@@ -35,8 +35,6 @@ class CSkinSeekCtrl : public CUIObject, public IScrollBar {
   void Draw(IKzGraphicsBase& g) override;
   void OnSize(int32_t width, int32_t height) override;
   std::u16string_view GetClassName() const override { return u"SeekCtrl"; }
-  void GetPropertyList(std::vector<PropertyEntry>& list) const override;
-  void SaveAttributes(CXMLWriter& writer) const override;
 
   // The page is ignored: the maximum is taken as given.
   void SetScrollInfo(int32_t minimum, int32_t maximum, int32_t page, int32_t position, int32_t line) override;
@@ -55,6 +53,8 @@ class CSkinSeekCtrl : public CUIObject, public IScrollBar {
   static int32_t PositionFromThumb(int32_t offset, int32_t minimum, int32_t maximum, int32_t width, int32_t thumb);
 
  private:
+  friend class CControlProperties;  // lists and saves what SetProperty read
+
   std::array<IntProperty, 5> Sizes() const {
     auto* self = const_cast<CSkinSeekCtrl*>(this);
     return {{{u"EndWidth", &self->endW_},

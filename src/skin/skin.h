@@ -17,9 +17,12 @@
 
 #include "window/window.h"
 #include "skin/command_ids.h"
+#include "skin/input_router.h"
 #include "skin/skin_description.h"
+#include "skin/skin_file.h"
 #include "skin/skin_res_mgr.h"
 #include "skin/skin_rgn.h"
+#include "skin/skin_tooltips.h"
 #include "skin/ui_object.h"
 #include "skin/wnd_drag.h"
 #include "skin/wnd_sizing.h"
@@ -63,44 +66,44 @@ class CSkin : public CBaseWnd, public CCommander {
   // 0; 8 the file can't be read or parsed; 42 its root is not "skin"; 13 no such window. On
   // failure the window keeps the skin it had: a new skin is built beside the old one and replaces
   // it only when complete.
-  virtual Result LoadSkin(std::u16string_view path, std::u16string_view windowName);
+  Result LoadSkin(std::u16string_view path, std::u16string_view windowName) { return file_.Load(path, windowName); }
   // The same from a description already parsed; folder is the skin's own folder.
   Result LoadDescription(const SkinDescription& skin, std::u16string_view folder, std::u16string_view path,
-                         std::u16string_view windowName);
+                         std::u16string_view windowName) {
+    return file_.LoadDescription(skin, folder, path, windowName);
+  }
   // 0, or 1 when the file could not be written.
-  virtual int SaveSkin(std::u16string_view path);
+  int SaveSkin(std::u16string_view path) { return file_.Save(path); }
   virtual void ClearSkin();
   // A new control of this class owned by nobody yet (null when no factory knows the name). The
   // base knows every skin control; application windows add their own first.
   virtual std::unique_ptr<CUIObject> CreateControl(std::u16string_view className);
-  virtual CUIObject* CreateDynControl(std::u16string_view className, std::u16string_view templateName, uint32_t id,
-                                      std::u16string_view left, std::u16string_view top, std::u16string_view width,
-                                      std::u16string_view height);
-  virtual CUIObject* CreateControlFromDef(std::u16string_view className, uint32_t id, std::u16string_view left,
-                                          std::u16string_view top, std::u16string_view width,
-                                          std::u16string_view height);
+  CUIObject* CreateDynControl(std::u16string_view className, std::u16string_view templateName, uint32_t id,
+                              std::u16string_view left, std::u16string_view top, std::u16string_view width,
+                              std::u16string_view height) {
+    return file_.CreateDynamic(className, templateName, id, left, top, width, height);
+  }
+  CUIObject* CreateControlFromDef(std::u16string_view className, uint32_t id, std::u16string_view left,
+                                  std::u16string_view top, std::u16string_view width, std::u16string_view height) {
+    return file_.CreateFromDef(className, id, left, top, width, height);
+  }
   // Draws the control again, with what lies under and over it, into the back buffer and shows it.
   virtual void RedrawControl(CUIObject* control);
   // Null: every control is drawn again into the back buffer at the next paint. A rectangle: the
   // back buffer is already drawn there (a control or a display refreshed it) and is only shown.
-  // A paint with nothing to draw again copies the back buffer alone.
-  void Invalidate(const KzRect* rect = nullptr);
+  // A paint with nothing to draw again copies the back buffer alone. (CBaseWnd::Invalidate only
+  // asks the window system for a paint.)
+  void RepaintWindow(const KzRect* rect = nullptr);
   // The controls meeting the rectangle are drawn again (clipped to it) at the next paint.
   void RepaintArea(const KzRect& rect);
   virtual void Relayout();
-  virtual void ResetFocus();
   virtual void MoveWindowRect(const KzRect& rect, bool repaint);
   virtual void MoveWindowTo(int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
   virtual void OnControlNotify(const INotifyObj& notification, intptr_t argument) {}
-  // Window properties; true when recognised.
-  virtual bool SetProperty(std::u16string_view name, std::u16string_view value);
-  virtual Result BuildWindow(const SkinWindowDesc& window);
-  virtual void SaveWindow(CXMLWriter& writer);
-  virtual void SetDynControls(std::span<const SkinElement> templates);
-  virtual Result LoadControlDefs(std::span<const ControlTemplateGroup> groups);
-  virtual void SaveControlDefs(CXMLWriter& writer);
-  virtual void SaveExtraAttributes(CXMLWriter& writer) {}
-  virtual void SaveExtraElements(CXMLWriter& writer) {}
+  // Window properties; true when recognised. Application windows take theirs first.
+  virtual bool SetProperty(std::u16string_view name, std::u16string_view value) {
+    return file_.SetProperty(name, value);
+  }
 
   // ---- For controls and application windows ----
   void SetIdTable(std::span<const CommandIdEntry> table) { idTable_ = table; }
@@ -113,21 +116,12 @@ class CSkin : public CBaseWnd, public CCommander {
   std::unique_ptr<CUIObject> RemoveControl(uint32_t id);
   uint32_t SetControlTimer(CUIObject* control, uint32_t periodMs);
   void KillControlTimer(uint32_t timerId);
-  void CaptureMouse(CUIObject* control);
-  void ReleaseMouse(CUIObject* control);
-  CUIObject* CaptureHolder() const { return capture_; }
-  void FocusNext();
-  void FocusPrev();
-  CUIObject* FocusedControl() const;
-  void SetFocusTo(int index);
-  // Tooltips: the tools controls registered (text, rectangle) by tool id.
-  void AddTool(std::u16string_view text, const KzRect& rect, uint32_t toolId);
-  void RemoveTool(uint32_t toolId);
-  struct Tool {
-    std::u16string text;
-    KzRect rect;
-  };
-  const std::map<uint32_t, Tool>& Tools() const { return tools_; }
+  void CaptureMouse(CUIObject* control) { input_.CaptureMouse(control); }
+  void ReleaseMouse(CUIObject* control) { input_.ReleaseMouse(control); }
+  CUIObject* CaptureHolder() const { return input_.CaptureHolder(); }
+  CUIObject* FocusedControl() const { return input_.FocusedControl(); }
+  CInputRouter& Input() { return input_; }
+  CSkinTooltips& Tooltips() { return tooltips_; }
   uint32_t NextSequence() { return ++lastSequence_; }
   // Text shown to the user passes through this (the language tool); unchanged by default.
   void SetTranslator(std::function<std::u16string(std::u16string_view)> t) { translate_ = std::move(t); }
@@ -140,17 +134,12 @@ class CSkin : public CBaseWnd, public CCommander {
 
   CSkinResMgr& Resources() { return resources_; }
   IKzGraphicsBase* BackBuffer() const { return backBuffer_.get(); }
-  const std::u16string& WindowName() const { return windowName_; }
-  const std::u16string& SkinPath() const { return skinPath_; }
+  const CSkinFile& File() const { return file_; }
   bool IsActive() const { return active_; }
   const KzRect& SkinRect() const { return skinRect_; }
   // Sets the size controls are laid out for without a window (headless checks).
   void SetSkinSize(int32_t width, int32_t height);
   const std::vector<std::unique_ptr<CUIObject>>& Controls() const { return controls_; }
-  int FocusIndex() const { return focus_; }
-  KzColor BackgroundColor() const { return bkColor_; }
-  bool HasBackgroundBrush() const { return bkBrush_.HasBrush(); }
-  const CSkinRgn& Region() const { return region_; }
   CUIWndSizing& Sizing() { return sizing_; }
   CWndDrag& Drag() { return drag_; }
 
@@ -181,6 +170,7 @@ class CSkin : public CBaseWnd, public CCommander {
   class EventScope;
 
  private:
+  friend class CSkinFile;  // builds the window and sets its first size
   struct TimerEntry {
     CUIObject* control;
     uint32_t period;
@@ -188,17 +178,9 @@ class CSkin : public CBaseWnd, public CCommander {
   void StartTimer(uint32_t id, uint32_t period);
   void StopTimer(uint32_t id);
   void StopTimersOf(const CUIObject* control);
-  void ApplyRegion();
-  void ApplyTemplate(CUIObject& control, uint32_t id, std::u16string_view left, std::u16string_view top,
-                     std::u16string_view width, std::u16string_view height);
   uint32_t NextAutoId() { return ++lastAutoId_; }
-  // The controls to try, in order, snapshotted before handlers run; Live tells whether one is still
-  // in the window.
-  std::vector<CUIObject*> Snapshot() const;
-  bool Live(const CUIObject* control) const;
-  void ChangeFocus(int index);
-  bool RouteButton(uint32_t flags, int32_t x, int32_t y, bool (CUIObject::*handler)(uint32_t, int32_t, int32_t),
-                   bool focusFirst);
+  // Whether the control is still in the window (a handler may have removed it).
+  bool Live(const CUIObject* control) const { return CInputRouter::Contains(controls_, control); }
   bool OffWorkArea(const KzRect& r) const;
   // Background and every shown control meeting area, clipped to it, into the back buffer.
   void DrawArea(const KzRect& area);
@@ -208,37 +190,38 @@ class CSkin : public CBaseWnd, public CCommander {
   std::vector<std::unique_ptr<CUIObject>> removed_;  // destroyed when the outermost event ends
   int eventDepth_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  int focus_ = -1;
-  CUIObject* capture_ = nullptr;
   std::map<uint32_t, TimerEntry> timers_;
   uint32_t lastTimerId_ = kFirstTimerId - 1;
   uint32_t lastSequence_ = 0;
   uint32_t lastAutoId_ = kFirstAutoId - 1;
-  std::u16string windowName_, skinPath_, skinFolder_;
-  CSkinRgn region_;
-  bool hasRegion_ = false;
-  std::u16string regionFile_, cursorFile_;
-  CCursor cursor_;
-  bool cursorLoaded_ = false;
-  KzColor bkColor_ = 0;
-  CKzBrush bkBrush_;
   bool active_ = false;
   std::unique_ptr<IKzGraphicsBase> backBuffer_;
   KzRect stale_;  // of the back buffer: drawn again from the controls at the next paint
-  std::vector<ControlTemplateGroup> groups_;
-  std::vector<SkinElement> dynControls_;
   std::span<const CommandIdEntry> idTable_;
-  std::map<uint32_t, Tool> tools_;
+  CSkinTooltips tooltips_;
   std::function<std::u16string(std::u16string_view)> translate_;
   IControlTimers* timerService_ = nullptr;
-  bool shiftDown_ = false;
   std::vector<SkinProblem>* problems_ = nullptr;
   CWndDrag drag_;
   CUIWndSizing sizing_;
-  KzSize startSize_;        // "width" and "height" of the window being built
-  bool shownSkin_ = false;  // a skin has been built into the created window
+  CInputRouter input_{*this, controls_, sizing_, drag_};
+  CSkinFile file_{*this};
   KzRect windowRect_ = KzRect::FromSize(0, 0, 400, 350);
   KzRect skinRect_ = KzRect::FromSize(0, 0, 400, 350);
+};
+
+class CSkin::EventScope {
+ public:
+  explicit EventScope(CSkin& skin) : skin_(skin), alive_(skin.alive_) { ++skin.eventDepth_; }
+  ~EventScope() {
+    if (*alive_ && --skin_.eventDepth_ == 0) skin_.removed_.clear();
+  }
+  EventScope(const EventScope&) = delete;
+  EventScope& operator=(const EventScope&) = delete;
+
+ private:
+  CSkin& skin_;
+  std::shared_ptr<bool> alive_;
 };
 
 }  // namespace cz

@@ -2,7 +2,6 @@
 
 #include "base/text.h"
 #include "skin/skin.h"
-#include "xml/xml_writer.h"
 
 namespace cz {
 
@@ -96,32 +95,6 @@ const CSkinImage* CSknFocusButton::StateImage() const {
 
 void CSkinButton::Draw(IKzGraphicsBase& g) {
   if (const CSkinImage* image = StateImage()) image->Draw(g, Rect().left, Rect().top);
-}
-
-void CSkinButton::GetPropertyList(std::vector<PropertyEntry>& list) const {
-  CUIObject::GetPropertyList(list);
-  list.push_back({u"CanCheck", canCheck_ ? u"TRUE" : u"FALSE", kPropChoice, {u"TRUE", u"FALSE"}});
-  list.push_back({u"Checked", checked_ ? u"TRUE" : u"FALSE", kPropChoice, {u"TRUE", u"FALSE"}});
-  list.push_back({u"image", normalFile_, kPropFile, {}});
-  list.push_back(
-      {u"imageRect", RectText(normal_.SourceX(), normal_.SourceY(), normal_.Width(), normal_.Height()), kPropRect, {}});
-}
-
-void CSkinButton::SaveAttributes(CXMLWriter& w) const {
-  w.AttrString(u"CanCheck", canCheck_ ? u"TRUE" : u"FALSE");
-  w.AttrString(u"Checked", checked_ ? u"TRUE" : u"FALSE");
-  const struct {
-    const char16_t* file;
-    const char16_t* rect;
-    const std::u16string& name;
-    const CSkinImage& image;
-  } saved[] = {{u"image", u"imageRect", normalFile_, normal_},
-               {u"imageSel", u"ImageSelRect", pressedFile_, pressedImg_},
-               {u"imageDisable", u"ImageDisableRect", disabledFile_, disabled_}};
-  for (const auto& s : saved) {
-    w.AttrString(s.file, s.name);
-    w.AttrString(s.rect, RectText(s.image.SourceX(), s.image.SourceY(), s.image.Width(), s.image.Height()));
-  }
 }
 
 }  // namespace cz

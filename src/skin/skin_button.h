@@ -17,8 +17,6 @@ class CSkinButton : public CUIObject {
   bool OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
   void Draw(IKzGraphicsBase& g) override;
   std::u16string_view GetClassName() const override { return u"Button"; }
-  void GetPropertyList(std::vector<PropertyEntry>& list) const override;
-  void SaveAttributes(CXMLWriter& writer) const override;
 
   bool IsPressed() const { return pressed_; }
   bool IsHover() const { return hover_; }
@@ -26,6 +24,8 @@ class CSkinButton : public CUIObject {
   void SetChecked(bool c) { checked_ = c; }
 
  protected:
+  friend class CControlProperties;  // lists and saves what SetProperty read
+
   // The picture for the current state, or null for none.
   virtual const CSkinImage* StateImage() const;
 

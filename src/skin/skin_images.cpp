@@ -3,7 +3,6 @@
 #include "base/text.h"
 #include "runtime/log.h"
 #include "skin/skin.h"
-#include "xml/xml_writer.h"
 
 namespace cz {
 namespace {
@@ -35,20 +34,6 @@ bool CSknImage::SetProperty(std::u16string_view name, std::u16string_view value)
 }
 
 void CSknImage::Draw(IKzGraphicsBase& g) { DrawImageMode(image_, mode_, g, Rect()); }
-
-void CSknImage::GetPropertyList(std::vector<PropertyEntry>& list) const {
-  CUIObject::GetPropertyList(list);
-  list.push_back({u"image", file_, kPropFile, {}});
-  list.push_back(
-      {u"imageRect", RectText(image_.SourceX(), image_.SourceY(), image_.Width(), image_.Height()), kPropRect, {}});
-  list.push_back({u"BltMode", std::u16string(BltModeName(mode_)), kPropChoice, {u"copy", u"stretch", u"tile"}});
-}
-
-void CSknImage::SaveAttributes(CXMLWriter& w) const {
-  w.AttrString(u"image", file_);
-  w.AttrString(u"imageRect", RectText(image_.SourceX(), image_.SourceY(), image_.Width(), image_.Height()));
-  w.AttrString(u"BltMode", BltModeName(mode_));
-}
 
 bool CSknFocusImage::SetProperty(std::u16string_view name, std::u16string_view value) {
   if (CSknImage::SetProperty(name, value)) return true;

@@ -11,10 +11,10 @@ class CSknImage : public CUIObject {
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
   void Draw(IKzGraphicsBase& g) override;
   std::u16string_view GetClassName() const override { return u"Image"; }
-  void GetPropertyList(std::vector<PropertyEntry>& list) const override;
-  void SaveAttributes(CXMLWriter& writer) const override;
 
  protected:
+  friend class CControlProperties;  // lists and saves what SetProperty read
+
   CSkinImage image_;
   std::u16string file_;
   BltMode mode_ = kBltCopy;

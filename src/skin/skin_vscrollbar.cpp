@@ -4,7 +4,6 @@
 
 #include "base/text.h"
 #include "skin/skin.h"
-#include "xml/xml_writer.h"
 
 namespace cz {
 
@@ -244,17 +243,6 @@ IScrollBar* DockVScrollBar(CUIObject& control, CUIObject& bar) {
   }
   scroll->SetNotify(&control);
   return scroll;
-}
-
-void CSkinVScrollBar::GetPropertyList(std::vector<PropertyEntry>& list) const {
-  CUIObject::GetPropertyList(list);
-  ListIntProperties(Sizes(), list);
-  list.push_back({u"image", file_, kPropFile, {}});
-}
-
-void CSkinVScrollBar::SaveAttributes(CXMLWriter& w) const {
-  SaveIntProperties(Sizes(), w);
-  w.AttrString(u"image", file_);
 }
 
 }  // namespace cz

@@ -25,8 +25,6 @@ class CSkinVScrollBar : public CUIObject, public IScrollBar {
   void OnTimer(uint32_t timerId) override;
   void OnSize(int32_t width, int32_t height) override;
   std::u16string_view GetClassName() const override { return u"VScrollBar"; }
-  void GetPropertyList(std::vector<PropertyEntry>& list) const override;
-  void SaveAttributes(CXMLWriter& writer) const override;
 
   void SetScrollInfo(int32_t minimum, int32_t total, int32_t page, int32_t position, int32_t line) override;
   int32_t SetPos(int32_t position, bool redraw) override;
@@ -39,6 +37,8 @@ class CSkinVScrollBar : public CUIObject, public IScrollBar {
   Part PartAt(int32_t x, int32_t y) const;
 
  private:
+  friend class CControlProperties;  // lists and saves what SetProperty read
+
   std::array<IntProperty, 4> Sizes() const {
     auto* self = const_cast<CSkinVScrollBar*>(this);
     return {{{u"PushBtHeight", &self->pushBtH_},

@@ -1,7 +1,6 @@
 #include "skin/static_text.h"
 
 #include "base/text.h"
-#include "xml/xml_writer.h"
 
 namespace cz {
 
@@ -68,21 +67,6 @@ void CSkinStaticText::Draw(IKzGraphicsBase& g) {
   g.SetTextColor(color_);
   g.SetTransparent(true);  // the text lies on the control's background picture
   g.DrawTextEx(text_, {r.left + leftMargin_, r.top, r.right, r.bottom}, kDtEndEllipsis | kDtSingleLine | kDtVCenter);
-}
-
-void CSkinStaticText::GetPropertyList(std::vector<PropertyEntry>& list) const {
-  CUIObject::GetPropertyList(list);
-  list.push_back({u"image", file_, kPropFile, {}});
-  list.push_back({u"imageRect",
-                  RectText(background_.SourceX(), background_.SourceY(), background_.Width(), background_.Height()),
-                  kPropRect,
-                  {}});
-}
-
-void CSkinStaticText::SaveAttributes(CXMLWriter& w) const {
-  w.AttrString(u"image", file_);
-  w.AttrString(u"imageRect",
-               RectText(background_.SourceX(), background_.SourceY(), background_.Width(), background_.Height()));
 }
 
 }  // namespace cz

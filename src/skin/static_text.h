@@ -10,13 +10,13 @@ class CSkinStaticText : public CUIObject {
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
   void Draw(IKzGraphicsBase& g) override;
   std::u16string_view GetClassName() const override { return u"Text"; }
-  void GetPropertyList(std::vector<PropertyEntry>& list) const override;
-  void SaveAttributes(CXMLWriter& writer) const override;
 
   KzColor TextColor() const { return color_; }
   const FontDesc* Font() const { return fontBuilt_ ? &fonts_.BaseDesc() : nullptr; }
 
  private:
+  friend class CControlProperties;  // lists and saves what SetProperty read
+
   CSkinImage background_;
   std::u16string file_;
   BltMode mode_ = kBltCopy;

@@ -22,7 +22,7 @@ void VLine(IKzGraphicsBase& g, int32_t x, int32_t y1, int32_t y2, KzColor c) {
 
 CSkinToolbar::~CSkinToolbar() {
   if (Owner())
-    for (const auto& b : buttons_) Owner()->RemoveTool(b.toolId);
+    for (const auto& b : buttons_) Owner()->Tooltips().Remove(b.toolId);
 }
 
 bool CSkinToolbar::SetProperty(std::u16string_view name, std::u16string_view value) {
@@ -92,9 +92,10 @@ bool CSkinToolbar::Layout(std::span<const FormulaVar> vars) {
   for (const auto& b : buttons_) {
     if (x >= r.right) break;
     if (!b.tooltip.empty() && Owner()) {
-      Owner()->RemoveTool(b.toolId);
-      Owner()->AddTool(Owner()->Translate(b.tooltip),
-                       {int32_t(x), r.top, int32_t(std::min<int64_t>(x + b.width, r.right)), r.bottom}, b.toolId);
+      Owner()->Tooltips().Remove(b.toolId);
+      Owner()->Tooltips().Add(Owner()->Translate(b.tooltip),
+                              {int32_t(x), r.top, int32_t(std::min<int64_t>(x + b.width, r.right)), r.bottom},
+                              b.toolId);
     }
     x += b.width;
   }

@@ -4,7 +4,6 @@
 #include "window/link_opener.h"
 #include "settings/settings_keys.h"
 #include "skin/skin.h"
-#include "xml/xml_writer.h"
 
 namespace cz {
 
@@ -65,12 +64,5 @@ void CSkinTxtLink::Draw(IKzGraphicsBase& g) {
   g.SetTransparent(true);  // the text lies on the control's own background, not on a box of its own
   g.DrawTextInRect(text_, {r.left + 4, r.top, r.right - 2, r.bottom});
 }
-
-void CSkinTxtLink::GetPropertyList(std::vector<PropertyEntry>& list) const {
-  CUIObject::GetPropertyList(list);
-  list.push_back({u"link", link_, kPropText, {}});
-}
-
-void CSkinTxtLink::SaveAttributes(CXMLWriter& w) const { w.AttrString(u"link", link_); }
 
 }  // namespace cz

@@ -16,8 +16,6 @@ class CSkinTxtLink : public CUIObject {
   bool OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
   void Draw(IKzGraphicsBase& g) override;
   std::u16string_view GetClassName() const override { return u"TxtLink"; }
-  void GetPropertyList(std::vector<PropertyEntry>& list) const override;
-  void SaveAttributes(CXMLWriter& writer) const override;
 
   const std::u16string& Link() const { return link_; }
   KzColor BackgroundColor() const { return brush_.Color(); }

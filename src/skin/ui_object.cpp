@@ -3,7 +3,6 @@
 #include "base/text.h"
 #include "runtime/log.h"
 #include "skin/skin.h"
-#include "xml/xml_writer.h"
 
 namespace cz {
 
@@ -65,8 +64,8 @@ bool CUIObject::Layout(std::span<const FormulaVar> vars) {
   rect_.bottom = rect_.top + v;
   OnSize(rect_.Width(), rect_.Height());
   if (owner_ && !tooltip_.empty() && id_ != 0) {
-    owner_->RemoveTool(sequence_);
-    owner_->AddTool(owner_->Translate(tooltip_), rect_, sequence_);
+    owner_->Tooltips().Remove(sequence_);
+    owner_->Tooltips().Add(owner_->Translate(tooltip_), rect_, sequence_);
   }
   return true;
 }
@@ -79,16 +78,6 @@ void CUIObject::Draw(IKzGraphicsBase& g) { g.DrawRect(rect_.left, rect_.top, rec
 
 bool CUIObject::HitTest(int32_t x, int32_t y) const { return rect_.Contains({x, y}); }
 
-void CUIObject::GetPropertyList(std::vector<PropertyEntry>& list) const {
-  list.push_back({u"left", left_.GetText(), kPropFormula, {}});
-  list.push_back({u"top", top_.GetText(), kPropFormula, {}});
-  list.push_back({u"width", width_.GetText(), kPropFormula, {}});
-  list.push_back({u"height", height_.GetText(), kPropFormula, {}});
-  list.push_back({u"id", idName_, kPropInteger, {}});
-  list.push_back({u"name", name_, kPropText, {}});
-  list.push_back({u"tooltip", tooltip_, kPropText, {}});
-}
-
 int CUIObject::LoadFromNode(const SkinElement& element) {
   if (!EqualsNoCase(element.name, GetClassName())) return 1;
   for (const auto& a : element.attributes) {
@@ -96,21 +85,6 @@ int CUIObject::LoadFromNode(const SkinElement& element) {
       owner_->ReportProblem(u"unknown property " + a.name + u"=\"" + a.value + u"\" of " + element.name);
   }
   return 0;
-}
-
-void CUIObject::SaveToXml(CXMLWriter& writer) const {
-  writer.OpenElement(GetClassName(), false);
-  writer.AttrString(u"left", left_.GetText());
-  writer.AttrString(u"top", top_.GetText());
-  writer.AttrString(u"width", width_.GetText());
-  writer.AttrString(u"height", height_.GetText());
-  writer.AttrString(u"id", idName_);
-  writer.AttrString(u"name", name_);
-  if (!tooltipFromTable_) writer.AttrString(u"tooltip", tooltip_);
-  SaveAttributes(writer);
-  writer.CloseStartTag();
-  SaveChildren(writer);
-  writer.EndElement();
 }
 
 bool CUIObject::LoadImage(CSkinImage& image, std::u16string_view file) {
@@ -177,14 +151,6 @@ bool CUIObject::SetIntProperty(std::span<const IntProperty> table, std::u16strin
       return true;
     }
   return false;
-}
-
-void CUIObject::ListIntProperties(std::span<const IntProperty> table, std::vector<PropertyEntry>& list) {
-  for (const auto& p : table) list.push_back({p.name, IntToText(*p.value), kPropInteger, {}});
-}
-
-void CUIObject::SaveIntProperties(std::span<const IntProperty> table, CXMLWriter& writer) {
-  for (const auto& p : table) writer.AttrInt(p.name, *p.value);
 }
 
 bool IsTrueValue(std::u16string_view value) { return EqualsNoCase(value, u"TRUE"); }

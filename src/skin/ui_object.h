@@ -16,7 +16,6 @@
 namespace cz {
 
 class CSkin;
-class CXMLWriter;
 
 // Which input a control takes.
 enum ControlFlags : uint32_t {
@@ -52,23 +51,6 @@ class IScrollBar {
   virtual int32_t GetPos() const = 0;
   virtual uint32_t GetId() const = 0;
   virtual void SetNotify(IScrollNotify* target) = 0;
-};
-
-// Kinds of the property list a skin editor shows.
-enum PropertyKind : int32_t {
-  kPropInteger = 0,
-  kPropText = 3,
-  kPropFile = 5,
-  kPropFormula = 6,
-  kPropRect = 7,
-  kPropChoice = 9,
-};
-
-struct PropertyEntry {
-  std::u16string name;
-  std::u16string value;
-  PropertyKind kind;
-  std::vector<std::u16string> choices;  // kPropChoice
 };
 
 class CUIObject : public IScrollNotify {
@@ -111,12 +93,8 @@ class CUIObject : public IScrollNotify {
   virtual bool HitTest(int32_t x, int32_t y) const;
   // The element name in skin files.
   virtual std::u16string_view GetClassName() const = 0;
-  virtual void GetPropertyList(std::vector<PropertyEntry>& list) const;
   // 0, or 1 when the element is not of this class; applies every attribute in order.
   virtual int LoadFromNode(const SkinElement& element);
-  virtual void SaveToXml(CXMLWriter& writer) const;
-  virtual void SaveAttributes(CXMLWriter& writer) const {}
-  virtual void SaveChildren(CXMLWriter& writer) const {}
 
   // ---- State the window and the application windows use ----
   void SetOwner(CSkin* owner) { owner_ = owner; }
@@ -164,19 +142,19 @@ class CUIObject : public IScrollNotify {
   // The pointer left: a press or a hover ends, the capture goes; false when there was neither.
   bool Leave(bool& pressed, bool& hover);
 
-  // Integer properties a class keeps in a table: read, listed and saved alike.
+  // Integer properties a class keeps in a table: read here, listed and saved by CControlProperties.
   struct IntProperty {
     const char16_t* name;
     int32_t* value;
   };
   static bool SetIntProperty(std::span<const IntProperty> table, std::u16string_view name, std::u16string_view value);
-  static void ListIntProperties(std::span<const IntProperty> table, std::vector<PropertyEntry>& list);
-  static void SaveIntProperties(std::span<const IntProperty> table, CXMLWriter& writer);
 
   uint32_t flags_ = 0;
   std::u16string text_;
 
  private:
+  friend class CControlProperties;  // lists and saves what SetProperty read
+
   CFormula top_, left_, width_, height_;
   KzRect rect_{0, 0, 50, 30};
   CSkin* owner_ = nullptr;

@@ -1,7 +1,6 @@
 #include "skin/work_area.h"
 
 #include "base/text.h"
-#include "xml/xml_writer.h"
 
 namespace cz {
 
@@ -19,23 +18,6 @@ bool CSkinLPArea::SetProperty(std::u16string_view name, std::u16string_view valu
     return false;
   }
   return true;
-}
-
-void CSkinLPArea::GetPropertyList(std::vector<PropertyEntry>& list) const {
-  CUIObject::GetPropertyList(list);
-  list.push_back({u"DivideImage", divideImage_, kPropFile, {}});
-  list.push_back({u"DivideImageRect",
-                  RectText(divideRect_.left, divideRect_.top, divideRect_.Width(), divideRect_.Height()),
-                  kPropRect,
-                  {}});
-  list.push_back({u"DivideImageBltMode", divideMode_, kPropText, {}});
-}
-
-void CSkinLPArea::SaveAttributes(CXMLWriter& w) const {
-  w.AttrString(u"DivideImage", divideImage_);
-  w.AttrString(u"DivideImageRect",
-               RectText(divideRect_.left, divideRect_.top, divideRect_.Width(), divideRect_.Height()));
-  w.AttrString(u"DivideImageBltMode", divideMode_);
 }
 
 }  // namespace cz

@@ -10,8 +10,6 @@ class CSkinLPArea : public CUIObject {
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
   void Draw(IKzGraphicsBase& g) override {}
   std::u16string_view GetClassName() const override { return u"WorkArea"; }
-  void GetPropertyList(std::vector<PropertyEntry>& list) const override;
-  void SaveAttributes(CXMLWriter& writer) const override;
 
   const std::u16string& DivideImage() const { return divideImage_; }
   const KzRect& DivideRect() const { return divideRect_; }

@@ -3,13 +3,11 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "base/byte_reader.h"
 #include "runtime/log.h"
 
 namespace cz {
 namespace {
-
-uint16_t U16At(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
-uint32_t U32At(std::string_view b, size_t at) { return U16At(b, at) | uint32_t(U16At(b, at + 2)) << 16; }
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
 
@@ -21,10 +19,10 @@ bool Refuse(std::u16string_view path, const char16_t* why) {
 // A BITMAPINFOHEADER image: colours bottom-up, then the 1-bit AND mask, rows padded to 4 bytes.
 bool DecodeDib(std::string_view dib, std::u16string_view path, CursorImage& out) {
   if (dib.size() < 40) return Refuse(path, u"truncated image header");
-  const uint32_t headerSize = U32At(dib, 0);
-  const int32_t width = int32_t(U32At(dib, 4)), doubleHeight = int32_t(U32At(dib, 8));
-  const uint16_t bits = U16At(dib, 14);
-  const uint32_t compression = U32At(dib, 16), colorsUsed = U32At(dib, 32);
+  const uint32_t headerSize = Le32(dib, 0);
+  const int32_t width = int32_t(Le32(dib, 4)), doubleHeight = int32_t(Le32(dib, 8));
+  const uint16_t bits = Le16(dib, 14);
+  const uint32_t compression = Le32(dib, 16), colorsUsed = Le32(dib, 32);
   if (headerSize < 40 || headerSize > dib.size()) return Refuse(path, u"bad image header size");
   if (width < 1 || width > kMaxCursorSide || doubleHeight < 2 || doubleHeight > 2 * kMaxCursorSide ||
       doubleHeight % 2 != 0)
@@ -47,7 +45,7 @@ bool DecodeDib(std::string_view dib, std::u16string_view path, CursorImage& out)
     for (int32_t x = 0; x < width; ++x) {
       uint32_t px;
       if (bits == 32) {
-        px = U32At(dib, src + 4 * x);
+        px = Le32(dib, src + 4 * x);
         anyAlpha |= (px >> 24) != 0;
       } else if (bits == 24) {
         px = uint8_t(dib[src + 3 * x]) | uint8_t(dib[src + 3 * x + 1]) << 8 |
@@ -56,7 +54,7 @@ bool DecodeDib(std::string_view dib, std::u16string_view path, CursorImage& out)
         const size_t bitPos = size_t(x) * bits;
         const uint8_t byte = uint8_t(dib[src + bitPos / 8]);
         const uint32_t index = (byte >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
-        px = index < paletteSize ? U32At(dib, paletteAt + 4 * index) & 0xFFFFFF : 0;
+        px = index < paletteSize ? Le32(dib, paletteAt + 4 * index) & 0xFFFFFF : 0;
       }
       out.argb[size_t(row) * width + x] = px;
     }
@@ -79,8 +77,8 @@ bool DecodeDib(std::string_view dib, std::u16string_view path, CursorImage& out)
 }  // namespace
 
 bool ParseCursorFile(std::string_view bytes, std::u16string_view path, CursorImage& out) {
-  if (bytes.size() < 6 || U16At(bytes, 0) != 0 || U16At(bytes, 2) != 2) return Refuse(path, u"not a cursor file");
-  const uint16_t count = U16At(bytes, 4);
+  if (bytes.size() < 6 || Le16(bytes, 0) != 0 || Le16(bytes, 2) != 2) return Refuse(path, u"not a cursor file");
+  const uint16_t count = Le16(bytes, 4);
   if (count == 0 || 6 + 16 * size_t(count) > bytes.size()) return Refuse(path, u"bad image count");
   size_t best = 0;
   int bestSide = -1;
@@ -89,18 +87,15 @@ bool ParseCursorFile(std::string_view bytes, std::u16string_view path, CursorIma
     if (side > bestSide) best = i, bestSide = side;
   }
   const size_t entry = 6 + 16 * best;
-  const int32_t hotX = U16At(bytes, entry + 4), hotY = U16At(bytes, entry + 6);
-  const uint32_t size = U32At(bytes, entry + 8), offset = U32At(bytes, entry + 12);
+  const int32_t hotX = Le16(bytes, entry + 4), hotY = Le16(bytes, entry + 6);
+  const uint32_t size = Le32(bytes, entry + 8), offset = Le32(bytes, entry + 12);
   if (offset > bytes.size() || size > bytes.size() - offset) return Refuse(path, u"image outside the file");
   const std::string_view image = bytes.substr(offset, size);
   CursorImage result;
   if (image.starts_with(kPngSignature)) {
     // The PNG's own size (IHDR) bounds the hot spot; the window system decodes the pixels.
     if (image.size() < 24 || image.substr(12, 4) != "IHDR") return Refuse(path, u"truncated PNG image");
-    const uint32_t w =
-        uint32_t(uint8_t(image[16])) << 24 | uint8_t(image[17]) << 16 | uint8_t(image[18]) << 8 | uint8_t(image[19]);
-    const uint32_t h =
-        uint32_t(uint8_t(image[20])) << 24 | uint8_t(image[21]) << 16 | uint8_t(image[22]) << 8 | uint8_t(image[23]);
+    const uint32_t w = Be32(image, 16), h = Be32(image, 20);
     if (w < 1 || w > uint32_t(kMaxCursorSide) || h < 1 || h > uint32_t(kMaxCursorSide))
       return Refuse(path, u"image size out of range");
     result.width = int32_t(w), result.height = int32_t(h);

@@ -62,15 +62,15 @@ TEST_F(SkinWindowTest, ASkinThatCantBeAppliedLeavesTheCurrentOneOrTheDefaultSkin
   const std::vector<std::u16string> roots = {U16(root.path())};
   // A fresh window: the bad skin gives way to the default skin.
   EXPECT_EQ(ApplySkin(window, resources, roots, u"bad", u"Cadenzo"), kParseXmlFailed);
-  EXPECT_EQ(U8(window.SkinPath()), root.File("base/cadenzo.xml"));
+  EXPECT_EQ(U8(window.File().Path()), root.File("base/cadenzo.xml"));
   EXPECT_EQ(ApplySkin(window, resources, roots, u"other", u"playlist"), kOk);
   EXPECT_EQ(U8(resources.Folder(0)), root.File("other/"));
   // Now a failure keeps the current skin and the folders its bitmaps come from.
   EXPECT_EQ(ApplySkin(window, resources, roots, u"bad", u"Cadenzo"), kParseXmlFailed);
   EXPECT_EQ(ApplySkin(window, resources, roots, u"missing", u"Cadenzo"), kNotFound);
   EXPECT_EQ(ApplySkin(window, resources, roots, u"other", u"no window"), kNotFound);
-  EXPECT_EQ(U8(window.SkinPath()), root.File("other/cadenzo.xml"));
-  EXPECT_EQ(U8(window.WindowName()), "playlist");
+  EXPECT_EQ(U8(window.File().Path()), root.File("other/cadenzo.xml"));
+  EXPECT_EQ(U8(window.File().WindowName()), "playlist");
   EXPECT_EQ(U8(resources.Folder(0)), root.File("other/"));
   EXPECT_EQ(U8(resources.Folder(2)), root.File("base/"));
 }

@@ -3,6 +3,9 @@
 // inside their own handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "skin/control_properties.h"
 #include "skin/skin_button.h"
 #include "skin/skin_vscrollbar.h"
 #include "skin_test_support.h"
@@ -42,12 +45,12 @@ TEST_F(SkinWindowTest, BuildsTheControlTreeTheFileDescribesAndLaysItOutAtEachSiz
   Resize(600, 500);
   for (size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i]->Rect(), rows[i].at600x500) << rows[i].kind;
   // Window properties: background brush, resizing, minimum size.
-  EXPECT_TRUE(window.HasBackgroundBrush());
-  EXPECT_EQ(window.BackgroundColor(), 3355443u);
+  EXPECT_TRUE(window.File().Background().HasBrush());
+  EXPECT_EQ(window.File().BackgroundColor(), 3355443u);
   EXPECT_TRUE(window.Sizing().IsEnabled());
   EXPECT_EQ(window.Sizing().MinWidth(), 200);
   // Tooltips: from the command-id table unless the skin gives one.
-  const auto& tools = window.Tools();
+  const auto& tools = window.Tooltips().Tools();
   EXPECT_EQ(U8(tools.at(Control(1)->Sequence()).text), "Close");
   EXPECT_EQ(U8(tools.at(Control(53)->Sequence()).text), "Shuffle the songs");
 }
@@ -61,7 +64,7 @@ TEST_F(SkinWindowTest, LoadFailuresKeepTheCurrentSkin) {
   WriteFileBytes(dir.File("cadenzo.xml"), "<?xml version=\"1.0\"?><skins><skinwnd name=\"Cadenzo\"/></skins>");
   EXPECT_EQ(window.LoadSkin(U16(dir.File("cadenzo.xml")), u"Cadenzo"), kInvalidFileFormat);
   EXPECT_EQ(window.Controls().size(), before);
-  EXPECT_EQ(U8(window.WindowName()), "Cadenzo");
+  EXPECT_EQ(U8(window.File().WindowName()), "Cadenzo");
   // Switching at run time: the playlist window of the same skin, then back.
   ASSERT_EQ(Load("good", u"PLAYLIST"), kOk);
   EXPECT_EQ(window.Controls().size(), 2u);
@@ -172,7 +175,7 @@ TEST_F(SkinWindowTest, TabMovesTheFocusAmongFocusableControlsAndKeysGoToTheFocus
   window.AddControl(std::make_unique<FocusProbe>(log, "a"));  // the first focusable one gets the focus
   window.AddControl(std::make_unique<Plain>());
   window.AddControl(std::make_unique<FocusProbe>(log, "b"));
-  EXPECT_EQ(window.FocusIndex(), 1);
+  EXPECT_EQ(window.Input().FocusIndex(), 1);
   window.OnKeyDown(kVkTab, 0);
   window.OnKeyDown('X', 0);
   window.OnKeyDown(kVkTab, 0);    // wraps
@@ -215,7 +218,7 @@ TEST_F(SkinWindowTest, AWindowDestroyedOrReskinnedFromAButtonsCommandStaysSafe) 
     if (id == 64) window.Destroy();
   };
   Click(15, 20);
-  EXPECT_EQ(U8(window.WindowName()), "playlist");
+  EXPECT_EQ(U8(window.File().WindowName()), "playlist");
   Click(390, 10);  // ID_PL_ADD_FILE
   EXPECT_FALSE(window.IsCreated());
   EXPECT_TRUE(window.Controls().empty());
@@ -270,6 +273,45 @@ TEST_F(SkinWindowTest, SavedSkinsLoadBackToTheSameControls) {
     EXPECT_EQ(again.Controls()[i]->GetClassName(), window.Controls()[i]->GetClassName());
     EXPECT_EQ(again.Controls()[i]->Rect(), window.Controls()[i]->Rect()) << i;
     EXPECT_EQ(again.Controls()[i]->Id(), window.Controls()[i]->Id()) << i;
+    EXPECT_EQ(CControlProperties::List(*again.Controls()[i]), CControlProperties::List(*window.Controls()[i])) << i;
+  }
+}
+
+// What a skin editor lists of each class is what the skin file said (and what a saved skin keeps).
+TEST_F(SkinWindowTest, ControlPropertiesAreWhatTheSkinSaid) {
+  ASSERT_EQ(Load("good"), kOk);
+  struct Row {
+    uint32_t id;  // 0: the first control of the class
+    const char16_t* className;
+    const char16_t* property;
+    const char* value;
+  };
+  const Row rows[] = {
+      {0, u"Image", u"BltMode", "tile"},
+      {1, u"Button", u"left", "w-30"},
+      {1, u"Button", u"id", "ID_QUIT"},
+      {1, u"Button", u"CanCheck", "FALSE"},
+      {1, u"Button", u"ImageSelRect", "20,0,20,20"},
+      {53, u"Button", u"CanCheck", "TRUE"},
+      {53, u"Button", u"tooltip", "Shuffle the songs"},
+      {10, u"VScrollBar", u"PushBtHeight", "17"},
+      {10, u"VScrollBar", u"image", "scroll.bmp"},
+      {45, u"SeekCtrl", u"TrackWidthRight", "60"},
+      {0, u"TxtLink", u"link", "https://example.org/"},
+      {0, u"WorkArea", u"DivideImageRect", "0,0,200,8"},
+  };
+  for (const Row& row : rows) {
+    const CUIObject* control = nullptr;
+    for (const auto& c : window.Controls())
+      if (c->GetClassName() == row.className && (!row.id || c->Id() == row.id)) {
+        control = c.get();
+        break;
+      }
+    ASSERT_NE(control, nullptr) << U8(row.className);
+    const auto list = CControlProperties::List(*control);
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.name == row.property; });
+    ASSERT_NE(it, list.end()) << U8(row.className) << " " << U8(row.property);
+    EXPECT_EQ(U8(it->value), row.value) << U8(row.className) << " " << U8(row.property);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/byte_reader.h"
+
 namespace cz::engine {
 namespace {
 
@@ -10,9 +12,6 @@ constexpr uint16_t kTagExtensible = 0xFFFE;
 // Far beyond any real recording; keeps one-second blocks to a sane size.
 constexpr uint16_t kMaxChannels = 32;
 constexpr uint32_t kMaxSampleRate = 1'000'000;
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
 bool ReadExact(IMediaInput& in, void* buffer, size_t n) { return in.Read(buffer, n) == n; }
 

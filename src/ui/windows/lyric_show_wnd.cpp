@@ -20,11 +20,6 @@
 namespace cz {
 namespace {
 
-constexpr std::u16string_view kStyleClasses[] = {
-    u"LyricShowSingleRow",  u"LyricShowTwoRow", u"LyricShowMultiRow",   u"LyricShowTxt",
-    u"LyricShowHorzScroll", u"LyricShowVobSub", u"LyricShowSimpleEdit",
-};
-
 // "#RRGGBB" or "RRGGBB" as 0x00BBGGRR; nothing for text that is not hexadecimal.
 std::optional<KzColor> SkinColour(std::u16string_view value) {
   if (!value.empty() && value.front() == u'#') value.remove_prefix(1);
@@ -58,9 +53,7 @@ CLyricShowWnd::~CLyricShowWnd() {
   ClearSkin();
 }
 
-std::u16string_view CLyricShowWnd::StyleClassName(int style) {
-  return style >= 0 && style < int(std::size(kStyleClasses)) ? kStyleClasses[style] : kStyleClasses[2];
-}
+std::u16string_view CLyricShowWnd::StyleClassName(int style) { return LyricShowStyleOfSetting(style).className; }
 
 // ---- Creation and skins ----
 
@@ -101,7 +94,7 @@ bool CLyricShowWnd::ApplySkin(std::u16string_view name) {
   ApplyBackgroundColour();
   SetControlTooltip(kIdModeButton, mode_ == kModeMini ? u"Normal mode" : u"MiniMode");
   OnSkinApplied();
-  Invalidate(nullptr);
+  RepaintWindow(nullptr);
   return loaded;
 }
 
@@ -214,7 +207,7 @@ void CLyricShowWnd::ApplySkinColours() {
     for (int id : {kSettingBackColour, kSettingHighColour, kSettingLowColour, kSettingEditRowColour})
       show->OnSettingChanged(id);
   ApplyBackgroundColour();
-  Invalidate(nullptr);
+  RepaintWindow(nullptr);
 }
 
 void CLyricShowWnd::ApplyBackgroundColour() {
@@ -226,7 +219,7 @@ void CLyricShowWnd::ApplyBackgroundColour() {
 // ---- Styles, modes, options ----
 
 void CLyricShowWnd::ChangeDisplayStyle(int style) {
-  if (style < 0 || style >= int(std::size(kStyleClasses))) style = 2;
+  style = LyricShowStyleOfSetting(style).setting;
   const SettingKey& key = mode_ == kModeMini ? keys::kMiniModeDisplayStyle : keys::kLrcDisplayStyle;
   AppSettings().PutInt(key.section, key.key, style);
   (mode_ == kModeMini ? miniStyle_ : normalStyle_) = style;

@@ -1,8 +1,10 @@
 #include "ui/windows/main_menu.h"
 
+#include <span>
 #include <utility>
 
 #include "base/text.h"
+#include "display/lyric_show_factory.h"
 
 namespace cz {
 namespace {
@@ -13,12 +15,22 @@ struct IdValue {
   const char16_t* text;
 };
 
-constexpr IdValue kStyles[] = {
-    {kMenuStyleMultiRow, 2, u"&Multiple Line Style"}, {kMenuStyleTxt, 3, u"S&tatic Text Style"},
-    {kMenuStyleTwoRow, 1, u"&Double Line Style"},     {kMenuStyleHorzScroll, 4, u"&Horizontal Scroll style"},
-    {kMenuStyleSingleRow, 0, u"&Normal Single Line"}, {kMenuStyleVobSub, 5, u"Movie S&ubtitle Style"},
-    {kMenuStyleEdit, 6, u"&Synchronize Lyrics\tF12"},
-};
+// In the menu's order; the texts are the styles' own.
+const std::vector<IdValue>& Styles() {
+  static const std::vector<IdValue> styles = [] {
+    std::vector<IdValue> out;
+    for (auto [id, style] : {std::pair{kMenuStyleMultiRow, 2},
+                             {kMenuStyleTxt, 3},
+                             {kMenuStyleTwoRow, 1},
+                             {kMenuStyleHorzScroll, 4},
+                             {kMenuStyleSingleRow, 0},
+                             {kMenuStyleVobSub, 5},
+                             {kMenuStyleEdit, 6}})
+      out.push_back({uint32_t(id), style, LyricShowStyleOfSetting(style).menuText});
+    return out;
+  }();
+  return styles;
+}
 
 constexpr IdValue kOptions[] = {
     {kMenuOptionPlain, 0, u"&Normal"},
@@ -55,8 +67,7 @@ constexpr IdValue kEncodings[] = {
     {40106, 16, u"Vietnamese"},
 };
 
-template <size_t N>
-int ValueOf(const IdValue (&table)[N], uint32_t id) {
+int ValueOf(std::span<const IdValue> table, uint32_t id) {
   for (const auto& e : table)
     if (e.id == id) return e.value;
   return -1;
@@ -81,14 +92,13 @@ MenuItem Submenu(std::u16string_view text, std::vector<MenuItem> items, const Tr
   return m;
 }
 
-template <size_t N>
-void AddChoices(std::vector<MenuItem>& out, const IdValue (&table)[N], int current, const Translate& tr) {
+void AddChoices(std::vector<MenuItem>& out, std::span<const IdValue> table, int current, const Translate& tr) {
   for (const auto& e : table) out.push_back(Item(e.id, e.text, tr, e.value == current));
 }
 
 }  // namespace
 
-int StyleOfMenu(uint32_t id) { return ValueOf(kStyles, id); }
+int StyleOfMenu(uint32_t id) { return ValueOf(Styles(), id); }
 int DisplayOptionOfMenu(uint32_t id) { return ValueOf(kOptions, id); }
 int AlignmentOfMenu(uint32_t id) { return ValueOf(kAlignments, id); }
 int EncodingRowOfMenu(uint32_t id) { return ValueOf(kEncodings, id); }
@@ -113,7 +123,7 @@ std::vector<MenuItem> BuildMainMenu(const MainMenuState& s, const Translate& tr)
                                Submenu(u"Character &Encoding", std::move(encodings), tr)};
 
   std::vector<MenuItem> display;
-  AddChoices(display, kStyles, s.style, tr);
+  AddChoices(display, Styles(), s.style, tr);
   display.push_back(Separator());
   AddChoices(display, kOptions, s.displayOption, tr);
   display.push_back(Separator());

@@ -216,7 +216,7 @@ void CLSPlayerWnd::SetWorkAreaMode(int mode) {
   AppSettings().PutInt(keys::kWorkArea.section, keys::kWorkArea.key, workAreaMode_);
   LayoutWorkArea();
   RefillPlaylist();
-  Invalidate(nullptr);
+  RepaintWindow(nullptr);
 }
 
 void CLSPlayerWnd::LayoutWorkArea() {

@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include "platform/files.h"
+#include "window/picture_header.h"
 #include "window/qt/qt_shaped_text.h"
 #include "window/qt/qt_text.h"
 #include "base/text.h"
@@ -36,22 +37,18 @@ const QStringList& CjkFamilies() {
 
 namespace {
 
-uint32_t Le32(std::string_view b, size_t at) {
-  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
 // Qt's readers draw what a cut file holds and say nothing; a skin's picture that ends early is
 // damaged, so the ends are checked here: a BMP's pixel rows, a JPEG's end marker, a GIF's trailer.
 bool EndsEarly(std::string_view bytes) {
   if (bytes.starts_with("BM") && bytes.size() >= 54) {
-    const uint32_t offset = Le32(bytes, 10), header = Le32(bytes, 14);
-    if (header < 40) return false;
-    const int64_t w = int32_t(Le32(bytes, 18)), h = int32_t(Le32(bytes, 22));
-    const uint32_t bits = uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8, compression = Le32(bytes, 30);
-    if (compression != 0 && compression != 3) return false;  // run-length data has no fixed size
+    const auto bmp = ReadBmpHeader(bytes);
+    if (!bmp || bmp->headerSize < 40) return false;
+    const int64_t w = bmp->width, h = bmp->height;
+    const uint32_t bits = bmp->bits;
+    if (bmp->compression != 0 && bmp->compression != 3) return false;  // run-length data has no fixed size
     if (std::abs(w) > (1 << 20) || std::abs(h) > (1 << 20) || bits > 64) return true;  // no file holds that
     const int64_t stride = ((std::abs(w) * bits + 31) / 32) * 4;
-    return int64_t(offset) + stride * std::abs(h) > int64_t(bytes.size());
+    return int64_t(bmp->pixelOffset) + stride * std::abs(h) > int64_t(bytes.size());
   }
   if (bytes.starts_with("\xff\xd8")) {
     const std::string_view tail = bytes.substr(bytes.size() > 64 ? bytes.size() - 64 : 0);
@@ -68,7 +65,7 @@ bool EndsEarly(std::string_view bytes) {
 
 std::optional<QImage> QtBitmapDecoder::ReadImage(const std::u16string& path) {
   std::string bytes;
-  if (ReadWholeFile(path, bytes, uint64_t(kMaxPixels) * 4 + (1 << 20)) != kOk) {
+  if (ReadWholeFile(path, bytes, uint64_t(kMaxPicturePixels) * 4 + (1 << 20)) != kOk) {
     CZ_LOG_FAILURE(u"Can't read picture %s", path);
     return std::nullopt;
   }
@@ -82,10 +79,9 @@ std::optional<QImage> QtBitmapDecoder::ReadImage(const std::u16string& path) {
   QImageReader reader(&buffer);
   reader.setAutoTransform(false);
   // Qt's own limit on the decoded size (in MiB), beside ours on the header's claim.
-  reader.setAllocationLimit(int(kMaxPixels * 4 / (1 << 20)) + 1);
+  reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1 << 20)) + 1);
   const QSize size = reader.size();
-  if (size.isValid() &&
-      (size.width() > kMaxSide || size.height() > kMaxSide || int64_t(size.width()) * size.height() > kMaxPixels)) {
+  if (size.isValid() && ExceedsPictureLimits(size.width(), size.height())) {
     CZ_LOG_FAILURE(u"Picture %s is %dx%d, more than a skin may use!", path, size.width(), size.height());
     return std::nullopt;
   }

@@ -27,11 +27,9 @@ class QtBitmap final : public IKzBitmap {
 };
 
 // Decodes bmp, jpg, gif and png through Qt's image readers. Refuses (with a log line) pictures
-// whose header claims more than kMaxSide pixels a side or kMaxPixels in all, and damaged files.
+// whose header claims more than the picture limits (window/picture_header.h), and damaged files.
 class QtBitmapDecoder final : public IBitmapDecoder {
  public:
-  static constexpr int kMaxSide = 8192;
-  static constexpr int64_t kMaxPixels = 16 << 20;
   // devicePixelRatio: the screens' ratio; a 2x variant is read only above 1.
   explicit QtBitmapDecoder(double devicePixelRatio = 1.0) : ratio_(devicePixelRatio) {}
   std::unique_ptr<IKzBitmap> Decode(const std::u16string& path, const std::u16string& path2x) override;
