@@ -14,6 +14,8 @@ namespace cz {
 class CLyricShowSimpleEditObj : public CLyricShowObj {
  public:
   std::u16string_view GetClassName() const override { return u"LyricShowSimpleEdit"; }
+  static constexpr ControlKind kKind{"LyricShowSimpleEdit"};
+  void* AsKind(const ControlKind& kind) override { return &kind == &kKind ? this : CLyricShowObj::AsKind(kind); }
   // Where seeking, play/pause and the forwarded window commands go (not owned).
   void SetHost(ILyricEditHost* host) { editor_.SetHost(host); }
   bool EditMode() const { return editor_.EditMode(); }

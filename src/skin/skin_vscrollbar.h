@@ -25,6 +25,9 @@ class CSkinVScrollBar : public CUIObject, public IScrollBar {
   void OnTimer(uint32_t timerId) override;
   void OnSize(int32_t width, int32_t height) override;
   std::u16string_view GetClassName() const override { return u"VScrollBar"; }
+  void* AsKind(const ControlKind& kind) override {
+    return &kind == &IScrollBar::kKind ? static_cast<IScrollBar*>(this) : CUIObject::AsKind(kind);
+  }
   void GetPropertyList(std::vector<PropertyEntry>& list) const override;
   void SaveAttributes(CXMLWriter& writer) const override;
 

@@ -133,9 +133,7 @@ void CLyricShowWnd::ClearSkin() {
   CSkin::ClearSkin();
 }
 
-CSkinLPArea* CLyricShowWnd::WorkArea() const {
-  return dynamic_cast<CSkinLPArea*>(FindControl(kIdWorkArea, u"WorkArea"));
-}
+CSkinLPArea* CLyricShowWnd::WorkArea() const { return ControlAs<CSkinLPArea>(FindControl(kIdWorkArea, u"WorkArea")); }
 
 void CLyricShowWnd::LayoutWorkArea() {
   RemoveDisplay();
@@ -157,7 +155,7 @@ CLyricShowObj* CLyricShowWnd::AddDisplay(int style, std::u16string_view left, st
   show->SetProperty(u"width", width);
   show->SetProperty(u"height", height);
   show->SetId(kIdLyricsShow);
-  if (auto* edit = dynamic_cast<CLyricShowSimpleEditObj*>(show.get())) edit->SetHost(EditHost());
+  if (auto* edit = ControlAs<CLyricShowSimpleEditObj>(show.get())) edit->SetHost(EditHost());
   show->SetDocument(&app_.Document());
   const KzRect& r = SkinRect();
   show->SetLayoutOk(show->Layout(WindowFormulaVars(r.Width(), r.Height())));
@@ -176,7 +174,7 @@ void CLyricShowWnd::RemoveDisplay() {
   if (CUIObject* show = FindControl(kIdLyricsShow)) RemoveControl(show, true);
 }
 
-CLyricShowObj* CLyricShowWnd::Display() const { return dynamic_cast<CLyricShowObj*>(FindControl(kIdLyricsShow)); }
+CLyricShowObj* CLyricShowWnd::Display() const { return FindControlAs<CLyricShowObj>(kIdLyricsShow); }
 
 bool CLyricShowWnd::SetProperty(std::u16string_view name, std::u16string_view value) {
   std::optional<KzColor>* colour = EqualsNoCase(name, u"BackgroundColor") ? &skinColours_.back
@@ -283,7 +281,7 @@ void CLyricShowWnd::SetControlTooltip(uint32_t id, std::u16string_view text) {
 }
 
 void CLyricShowWnd::SetButtonChecked(uint32_t id, bool checked) {
-  auto* button = dynamic_cast<CSkinButton*>(FindControl(id));
+  auto* button = FindControlAs<CSkinButton>(id);
   if (!button || button->IsChecked() == checked) return;
   button->SetChecked(checked);
   button->Invalidate();

@@ -81,7 +81,7 @@ bool CLSPlayerWnd::CreateMainWindow() {
 }
 
 void CLSPlayerWnd::RefillPlaylist() {
-  if (auto* list = dynamic_cast<CPlaylistCtrl*>(FindControl(kIdPlaylist))) {
+  if (auto* list = FindControlAs<CPlaylistCtrl>(kIdPlaylist)) {
     list->Refill();
     list->SetPlayingIndex(player_.GetCurrentIndex());
   }
@@ -162,7 +162,7 @@ CUIObject* CLSPlayerWnd::AddPlaylist(std::u16string_view left, std::u16string_vi
     made = plain.get();
     AddControl(std::move(plain));
   }
-  auto* list = dynamic_cast<CPlaylistCtrl*>(made);
+  auto* list = ControlAs<CPlaylistCtrl>(made);
   if (!list) return made;
   list->AddColumn(Translate(u"Music"), 230);
   list->Refill();
@@ -186,7 +186,7 @@ void CLSPlayerWnd::ClearSkin() {
 void CLSPlayerWnd::OnSkinApplied() {
   seekDragging_ = false;
   app_.SetSeekDragging(false);
-  if (auto* volume = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) {
+  if (auto* volume = FindControlAs<IScrollBar>(kIdVolume)) {
     volume->SetScrollInfo(0, 100, 0, player_.GetVolume(), 1);
   }
   UpdateSongTexts();
@@ -290,7 +290,7 @@ bool CLSPlayerWnd::HandleCommand(uint32_t id) {
       player_.Next();
       return true;
     case kIdSeek:
-      if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek))) player_.SeekTo(seek->GetPos());
+      if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) player_.SeekTo(seek->GetPos());
       return true;
     case kIdVolInc:
       SetVolume(CPlayer::VolumeStepUp(player_.GetVolume()));
@@ -299,7 +299,7 @@ bool CLSPlayerWnd::HandleCommand(uint32_t id) {
       SetVolume(VolumeDown(player_.GetVolume()));
       return true;
     case kIdVolume:
-      if (auto* volume = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) SetVolume(volume->GetPos());
+      if (auto* volume = FindControlAs<IScrollBar>(kIdVolume)) SetVolume(volume->GetPos());
       return true;
     case kIdVolSwitch:
       useVolumeSeek_ = !useVolumeSeek_;
@@ -466,14 +466,14 @@ void CLSPlayerWnd::AfterListChanged(bool replaced, int32_t firstAdded) {
 // ---- Sliders ----
 
 void CLSPlayerWnd::OnControlNotify(const INotifyObj& notification, intptr_t argument) {
-  if (const auto* list = dynamic_cast<const CPlaylistCtrlNotify*>(&notification)) {
+  if (const auto* list = NotifyAs<CPlaylistCtrlNotify>(notification)) {
     if (list->GetCode() == CPlaylistCtrlNotify::kActivate && argument >= 0) {
       player_.PlayIndex(int32_t(argument));
       UpdateButtons();
     }
     return;
   }
-  const auto* n = dynamic_cast<const CSkinSeekCtrlEventNotify*>(&notification);
+  const auto* n = NotifyAs<CSkinSeekCtrlEventNotify>(notification);
   if (!n || n->id != kIdSeek) return;
   seekDragging_ = n->code == CSkinSeekCtrl::kDragStarted;
   app_.SetSeekDragging(seekDragging_);
@@ -503,21 +503,20 @@ void CLSPlayerWnd::UpdateSongTexts() {
   std::u16string title = app_.SongTitle();
   if (title.empty() && !app_.SongPath().empty()) title = std::u16string(FileNameOf(app_.SongPath()));
   SetText(kIdTitleText, title);
-  if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek)))
-    seek->SetScrollInfo(0, std::max(0, app_.SongLength()), 0, 0, 10);
+  if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) seek->SetScrollInfo(0, std::max(0, app_.SongLength()), 0, 0, 10);
 }
 
 void CLSPlayerWnd::UpdatePositionText() {
   const int64_t position = player_.GetPosition();
   SetText(kIdPosText, Format(u"%02d:%02d", int32_t(position / 1000 / 60), int32_t(position / 1000 % 60)));
   if (!seekDragging_)
-    if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek))) seek->SetPos(int32_t(position), true);
+    if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) seek->SetPos(int32_t(position), true);
 }
 
 void CLSPlayerWnd::UpdateVolumeTexts() {
   const int32_t volume = player_.GetVolume();
   SetText(kIdVolText, Format(u"%d%%", volume));
-  if (auto* slider = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) slider->SetPos(volume, true);
+  if (auto* slider = FindControlAs<IScrollBar>(kIdVolume)) slider->SetPos(volume, true);
 }
 
 void CLSPlayerWnd::UpdateButtons() {
@@ -672,7 +671,7 @@ void CLSPlayerWnd::OnNotice(const Message& m) {
       OnSongChanged(m);
       break;
     case kNotifySongStarted:
-      if (auto* list = dynamic_cast<CPlaylistCtrl*>(FindControl(kIdPlaylist))) list->SetPlayingIndex(int32_t(m.lParam));
+      if (auto* list = FindControlAs<CPlaylistCtrl>(kIdPlaylist)) list->SetPlayingIndex(int32_t(m.lParam));
       if (songPending_) {
         songPending_ = false;
         LoadLyricsForSong();
