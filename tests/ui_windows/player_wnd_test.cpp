@@ -352,7 +352,7 @@ TEST_F(MainWindowTest, UpAndDownMoveTheLyricsHalfASecond) {
   Create();
   window.OnKeyDown(kVkDown, 0);
   EXPECT_EQ(app.Document().Offset(), 500);
-  window.OnCommand(40);
+  window.OnCommand(kIdBackwardLyrics);
   EXPECT_EQ(app.Document().Offset(), 0);
   EXPECT_EQ(Text(kIdInfoText), "Lyrics Backward 0.5 Sec");
 }

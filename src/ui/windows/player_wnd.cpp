@@ -209,13 +209,13 @@ void CLSPlayerWnd::SetWorkAreaMode(int mode) {
 
 void CLSPlayerWnd::LayoutWorkArea() {
   if (workAreaMode_ == kAreaLyrics) {
-    for (uint32_t id : {kIdPlaylist, kIdDivider})
+    for (uint32_t id : {uint32_t(kIdPlaylist), kIdDivider})
       if (CUIObject* c = FindControl(id)) RemoveControl(c, true);
     CLyricShowWnd::LayoutWorkArea();
     return;
   }
   RemoveDisplay();
-  for (uint32_t id : {kIdPlaylist, kIdDivider})
+  for (uint32_t id : {uint32_t(kIdPlaylist), kIdDivider})
     if (CUIObject* c = FindControl(id)) RemoveControl(c, true);
   CSkinLPArea* area = WorkArea();
   if (!area) return;
@@ -322,20 +322,20 @@ bool CLSPlayerWnd::HandleCommand(uint32_t id) {
     case kMenuShowLyricsPlaylist:
       SetWorkAreaMode((workAreaMode_ + 1) % 3);
       return true;
-    case 14:
-    case 67:  // the playlist's own buttons, where a skin puts them here
+    case kIdOpenMedia:
+    case kIdPlOpenFile:  // the playlist's own buttons, where a skin puts them here
     case kMenuOpenFile:
       ChooseFiles(true);
       return true;
-    case 68:
+    case kIdPlOpenDir:
     case kMenuOpenFolder:
       ChooseFolder(true);
       return true;
-    case 64:
+    case kIdPlAddFile:
     case kMenuAddFile:
       ChooseFiles(false);
       return true;
-    case 65:
+    case kIdPlAddDir:
     case kMenuAddFolder:
       ChooseFolder(false);
       return true;
@@ -343,7 +343,7 @@ bool CLSPlayerWnd::HandleCommand(uint32_t id) {
       EditSleepTimer();
       return true;
     case kMenuPreferences:
-    case 40003:
+    case kMenuSettings:
       return true;
     default:
       return CLyricShowWnd::HandleCommand(id);
@@ -595,7 +595,7 @@ void CLSPlayerWnd::OnKeyDown(uint32_t key, uint32_t flags) {
   // (Unless the skin's key routing gave it the key already.)
   if (show && FocusedControl() != show && (editing || key == kVkUp || key == kVkDown)) show->OnKeyDown(key, flags);
   if (modifiers == kModControl) {
-    if (key == 'Q') OnCommand(kMenuQuit);
+    if (key == 'Q') OnCommand(kIdQuit);
     else if (key == 'L') OnCommand(kMenuOpenLyrics);
     else if (key == 'S' && !editing) OnCommand(kMenuSaveLyrics);
     return;

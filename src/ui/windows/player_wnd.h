@@ -18,32 +18,6 @@ namespace cz {
 
 class CPlayer;
 
-// Ids of the player controls and texts.
-enum PlayerControlId : uint32_t {
-  kIdPlay = 16,
-  kIdPlayPause = 15,
-  kIdPause = 17,
-  kIdStop = 18,
-  kIdBackward = 19,
-  kIdForward = 20,
-  kIdPrevious = 43,
-  kIdNext = 44,
-  kIdSeek = 45,
-  kIdVolInc = 46,
-  kIdVolDec = 47,
-  kIdVolImage = 48,
-  kIdVolSwitch = 49,
-  kIdVolume = 50,
-  kIdMute = 51,
-  kIdShuffle = 53,
-  kIdRepeat = 54,
-  kIdLpSwitch = 56,
-  kIdTitleText = 57,
-  kIdPosText = 58,
-  kIdVolText = 59,
-  kIdInfoText = 61,
-};
-
 class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditHost {
  public:
   static constexpr uint32_t kTimerPosition = 5;  // 500 ms: position text and seek slider
