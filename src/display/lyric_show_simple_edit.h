@@ -23,6 +23,8 @@ class CLyricShowSimpleEditObj : public CLyricShowObj {
 
   void OnAttached() override;
   void OnKeyDown(uint32_t key, uint32_t flags) override;
+  // A key of the editing style acted on; false for a key that is not one of its own.
+  bool TakeKey(uint32_t key, uint32_t flags);
   void OnMouseWheel(int32_t delta, uint32_t flags, int32_t x, int32_t y) override;
   void OnScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) override;
   void OnSize(int32_t width, int32_t height) override;

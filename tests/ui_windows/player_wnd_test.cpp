@@ -84,26 +84,6 @@ TEST_F(MainWindowTest, TheNoticeLineGivesWayToTheInformationAfterFiveSeconds) {
   EXPECT_EQ(Text(kIdInfoText), "Stopped");
 }
 
-TEST_F(MainWindowTest, RelativeSeeksStayInsideTheSong) {
-  const struct {
-    int64_t position;
-    int32_t delta;
-    bool whole;
-    int32_t length;
-    int64_t want;
-  } cases[] = {
-      {1500, -2000, true, 60000, 0},       // backward near the start
-      {7600, -2000, true, 60000, 5000},    // rounded down to whole seconds
-      {7600, 2000, true, 60000, 9000},     // forward
-      {55000, 5000, false, 60000, 60000},  // right arrow 5 s before the end
-      {58000, 5000, false, 60000, 60000},  // not past the end
-      {3000, -5000, false, 60000, 0},      // left arrow
-      {3000, 5000, false, 0, 8000},        // an unknown length sets no bound
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(CLSPlayerWnd::SeekTarget(c.position, c.delta, c.whole, c.length), c.want) << c.position << c.delta;
-}
-
 TEST_F(MainWindowTest, APositionNoticeRepaintsTheLyricsAreaOnly) {
   test::FillDocument(app.Document(), {{{"one", 1000, 3000}}, {{"two", 3000, 5000}}});
   Create();
@@ -345,6 +325,21 @@ TEST_F(MainWindowTest, ShortcutsComeFromTheSettingsAndSendTheirCommands) {
   const int32_t volume = player.GetVolume();
   window.OnKeyDown(kVkUp, kMkControl);  // a default that stayed
   EXPECT_EQ(player.GetVolume(), volume + 5);
+}
+
+TEST_F(MainWindowTest, TheEditingStylesOwnKeysAreItsWhileItIsShown) {
+  AppSettings().PutInt(kMainSection, u"ID_MUTE", 'P' << 16);  // P: the editing style's play/pause
+  Create();
+  window.OnKeyDown('P', 0);
+  EXPECT_TRUE(player.GetMute());
+  window.OnKeyDown(kVkF1 + 11, 0);  // F12: into the editing style
+  ASSERT_EQ(window.DisplayStyle(), CLyricShowWnd::kStyleEdit);
+  window.OnKeyDown('P', 0);
+  EXPECT_TRUE(player.GetMute()) << "the editing style took P";
+  player.SetVolume(50);
+  window.OnKeyDown(kVkUp, kMkControl);  // not one of its keys: the shortcut's
+  EXPECT_EQ(player.GetVolume(), 55);
+  AppSettings().PutInt(kMainSection, u"ID_MUTE", kVkEnd << 16);
 }
 
 TEST_F(MainWindowTest, UpAndDownMoveTheLyricsHalfASecond) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/cadenzo_main.h"
+#include "display/lyric_show_simple_edit.h"
 #include "base/format.h"
 #include "base/text.h"
 #include "platform/files.h"
@@ -19,22 +20,10 @@ namespace cz {
 namespace {
 
 constexpr uint32_t kPositionPeriodMs = 500;
-constexpr uint32_t kInfoPeriodMs = 5000;
 constexpr uint32_t kSleepCheckMs = 2000;
-constexpr int32_t kArrowSeekMs = 5000;
-constexpr int32_t kButtonSeekMs = 2000;
 
 // The main window's place and size, "left,top,width,height".
 constexpr SettingKey kWindowPlace = StringSetting(kMainSection, u"MainWindowPlace");
-
-// The multiple of 5 below: 12 gives 10 (the player's own step, (v - 5) / 5 * 5, gives 5).
-int32_t VolumeDown(int32_t volume) { return volume <= 0 ? 0 : (volume - 1) / 5 * 5; }
-
-std::u16string ClockText(int64_t ms) {
-  const int64_t s = std::max<int64_t>(0, ms / 1000);
-  if (s >= 3600) return Format(u"%d:%02d:%02d", int32_t(s / 3600), int32_t(s / 60 % 60), int32_t(s % 60));
-  return Format(u"%02d:%02d", int32_t(s / 60), int32_t(s % 60));
-}
 
 const std::vector<std::pair<std::u16string, std::u16string>> kMediaFilters = {
     {u"Audio files and playlists", u"*.mp3;*.ogg;*.wma;*.flac;*.m4a;*.aac;*.mp4;*.wav;*.m3u;*.pls;*.wpl"},
@@ -44,7 +33,10 @@ const std::vector<std::pair<std::u16string, std::u16string>> kMediaFilters = {
 }  // namespace
 
 CLSPlayerWnd::CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs)
-    : CLyricShowWnd(resources, app, dialogs), player_(player) {}
+    : CLyricShowWnd(resources, app, dialogs),
+      player_(player),
+      control_(player),
+      presenter_(control_, *this, [this](std::u16string_view text) { return Translate(text); }) {}
 
 CLSPlayerWnd::~CLSPlayerWnd() {
   Destroy();
@@ -86,7 +78,7 @@ void CLSPlayerWnd::RefillPlaylist() {
     list->SetPlayingIndex(player_.GetCurrentIndex());
   }
   UpdateSongTexts();
-  UpdateInfoText();
+  presenter_.Refresh();
 }
 
 void CLSPlayerWnd::PlayPauseCommand() { OnCommand(kIdPlayPause); }
@@ -112,15 +104,16 @@ void CLSPlayerWnd::StopAndStoreState() {
 bool CLSPlayerWnd::OnCreate() {
   CProfile& s = AppSettings();
   useVolumeSeek_ = GetSetting(s, keys::kUseVolumeSeek) != 0;
+  presenter_.SetVolumeSeek(useVolumeSeek_);
   player_.SetVolume(std::clamp(GetSetting(s, keys::kVolume), 0, 100));
   player_.SetShuffle(GetSetting(s, keys::kShuffle) != 0);
   player_.SetRepeat(GetSetting(s, keys::kRepeat) != 0);
   workAreaMode_ = GetSetting(s, keys::kWorkArea);
   if (workAreaMode_ < kAreaLyrics || workAreaMode_ > kAreaBoth) workAreaMode_ = kAreaBoth;
   sleepMinutes_ = std::clamp(GetSetting(s, keys::kSleepMinutes), 1, 1000);
-  shortcuts_ = LoadKeyShortcuts(s);
+  presenter_.SetShortcuts(LoadKeyShortcuts(s));
   SetTimer(kTimerPosition, kPositionPeriodMs);
-  SetTimer(kTimerInfo, kInfoPeriodMs);
+  SetTimer(kTimerInfo, CPlayerPresenter::kInfoPeriodMs);
   return CLyricShowWnd::OnCreate();
 }
 
@@ -189,12 +182,10 @@ void CLSPlayerWnd::OnSkinApplied() {
   if (auto* volume = FindControlAs<IScrollBar>(kIdVolume)) {
     volume->SetScrollInfo(0, 100, 0, player_.GetVolume(), 1);
   }
+  volumeShown_ = -1;
   UpdateSongTexts();
-  UpdateVolumeTexts();
   UpdatePositionText();
-  UpdateButtons();
-  UpdateInfoText();
-  ApplyVolumeSwitch();
+  presenter_.Refresh();
 }
 
 // ---- The work area ----
@@ -257,66 +248,13 @@ void CLSPlayerWnd::LayoutWorkArea() {
 // ---- Commands ----
 
 bool CLSPlayerWnd::HandleCommand(uint32_t id) {
+  if (presenter_.Command(id)) return true;
   switch (id) {
-    case kIdPlay:
-    case kMenuPlay:
-      Play(false);
-      return true;
-    case kIdPlayPause:
-    case kMenuPlayPause:
-      Play(true);
-      return true;
-    case kIdPause:
-    case kMenuPause:
-      player_.Pause();
-      return true;
-    case kIdStop:
-    case kMenuStop:
-      player_.Stop();
-      UpdateButtons();
-      return true;
-    case kIdBackward:
-      SeekBy(-kButtonSeekMs, true);
-      return true;
-    case kIdForward:
-      SeekBy(kButtonSeekMs, true);
-      return true;
-    case kIdPrevious:
-    case kMenuPrevious:
-      player_.Previous();
-      return true;
-    case kIdNext:
-    case kMenuNext:
-      player_.Next();
-      return true;
     case kIdSeek:
       if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) player_.SeekTo(seek->GetPos());
       return true;
-    case kIdVolInc:
-      SetVolume(CPlayer::VolumeStepUp(player_.GetVolume()));
-      return true;
-    case kIdVolDec:
-      SetVolume(VolumeDown(player_.GetVolume()));
-      return true;
     case kIdVolume:
-      if (auto* volume = FindControlAs<IScrollBar>(kIdVolume)) SetVolume(volume->GetPos());
-      return true;
-    case kIdVolSwitch:
-      useVolumeSeek_ = !useVolumeSeek_;
-      AppSettings().PutInt(keys::kUseVolumeSeek.section, keys::kUseVolumeSeek.key, useVolumeSeek_ ? 1 : 0);
-      ApplyVolumeSwitch();
-      ShowTempMessage(u"Switch Volume Control");
-      return true;
-    case kIdMute:
-      ToggleMute();
-      return true;
-    case kIdShuffle:
-    case kMenuShuffle:
-      ToggleShuffle();
-      return true;
-    case kIdRepeat:
-    case kMenuRepeat:
-      ToggleRepeat();
+      if (auto* volume = FindControlAs<IScrollBar>(kIdVolume)) presenter_.SetVolume(volume->GetPos());
       return true;
     case kIdLpSwitch:
     case kMenuShowLyricsPlaylist:
@@ -350,54 +288,10 @@ bool CLSPlayerWnd::HandleCommand(uint32_t id) {
   }
 }
 
-void CLSPlayerWnd::Play(bool toggle) {
-  player_.PlayOrSkipMissing(toggle);
-  UpdateButtons();
-}
-
-int64_t CLSPlayerWnd::SeekTarget(int64_t position, int32_t deltaMs, bool wholeSeconds, int32_t lengthMs) {
-  int64_t target = position + deltaMs;
-  if (target < 0) return 0;
-  if (wholeSeconds) target = target / 1000 * 1000;
-  if (lengthMs > 0 && target > lengthMs) target = lengthMs;
-  return target;
-}
-
-void CLSPlayerWnd::SeekBy(int32_t deltaMs, bool wholeSeconds) {
-  player_.SeekTo(SeekTarget(player_.GetPosition(), deltaMs, wholeSeconds, app_.SongLength()));
-}
-
-void CLSPlayerWnd::SetVolume(int32_t volume) {
-  volume = std::clamp(volume, 0, 100);
-  player_.SetVolume(volume);
-  ShowTempMessage(Format(u"%s %d%%", Translate(u"Set Volume"), volume));
-  UpdateVolumeTexts();
-}
-
-void CLSPlayerWnd::ToggleMute() {
-  const bool on = !player_.GetMute();
-  player_.SetMute(on);
-  ShowTempMessage(on ? u"Mute On" : u"Mute Off");
-}
-
-void CLSPlayerWnd::ToggleShuffle() {
-  const bool on = !player_.GetShuffle();
-  player_.SetShuffle(on);
-  SetButtonChecked(kIdShuffle, on);
-  ShowTempMessage(on ? u"Shuffle On" : u"Shuffle Off");
-}
-
-void CLSPlayerWnd::ToggleRepeat() {
-  const bool on = !player_.GetRepeat();
-  player_.SetRepeat(on);
-  SetButtonChecked(kIdRepeat, on);
-  ShowTempMessage(on ? u"Repeat On" : u"Repeat Off");
-}
-
-void CLSPlayerWnd::ApplyVolumeSwitch() {
+void CLSPlayerWnd::ApplyVolumeSwitch(bool useSeek) {
   if (!volumeSwitch_) return;
-  for (uint32_t id : {kIdVolInc, kIdVolDec, kIdVolImage}) SetControlShown(id, !useVolumeSeek_);
-  SetControlShown(kIdVolume, useVolumeSeek_);
+  for (uint32_t id : {kIdVolInc, kIdVolDec, kIdVolImage}) SetControlShown(id, !useSeek);
+  SetControlShown(kIdVolume, useSeek);
 }
 
 void CLSPlayerWnd::EditSleepTimer() {
@@ -459,7 +353,7 @@ void CLSPlayerWnd::AfterListChanged(bool replaced, int32_t firstAdded) {
   // A new list starts; added songs start when nothing plays.
   if (firstAdded >= 0 && (replaced || player_.GetState() == engine::kStateStopped)) {
     player_.PlayIndex(firstAdded);
-    UpdateButtons();
+    presenter_.Refresh();
   }
 }
 
@@ -469,7 +363,7 @@ void CLSPlayerWnd::OnControlNotify(const INotifyObj& notification, intptr_t argu
   if (const auto* list = NotifyAs<CPlaylistCtrlNotify>(notification)) {
     if (list->GetCode() == CPlaylistCtrlNotify::kActivate && argument >= 0) {
       player_.PlayIndex(int32_t(argument));
-      UpdateButtons();
+      presenter_.Refresh();
     }
     return;
   }
@@ -482,9 +376,9 @@ void CLSPlayerWnd::OnControlNotify(const INotifyObj& notification, intptr_t argu
 void CLSPlayerWnd::OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) {
   if (!bar) return;
   if (bar->GetId() == kIdVolume) {
-    SetVolume(position);
+    presenter_.SetVolume(position);
   } else if (bar->GetId() == kIdSeek && seekDragging_) {
-    ShowTempMessage(Format(u"%s %s", Translate(u"Seek"), ClockText(position)));
+    presenter_.ShowSeekTarget(position);
     // The lyrics follow the thumb.
     PostMessage(kAppNotify, kNotifyPosition, position);
   }
@@ -500,10 +394,7 @@ void CLSPlayerWnd::SetText(uint32_t id, std::u16string_view text) {
 }
 
 void CLSPlayerWnd::UpdateSongTexts() {
-  std::u16string title = app_.SongTitle();
-  if (title.empty() && !app_.SongPath().empty()) title = std::u16string(FileNameOf(app_.SongPath()));
-  SetText(kIdTitleText, title);
-  if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) seek->SetScrollInfo(0, std::max(0, app_.SongLength()), 0, 0, 10);
+  if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) seek->SetScrollInfo(0, presenter_.SongLength(), 0, 0, 10);
 }
 
 void CLSPlayerWnd::UpdatePositionText() {
@@ -513,43 +404,27 @@ void CLSPlayerWnd::UpdatePositionText() {
     if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) seek->SetPos(int32_t(position), true);
 }
 
-void CLSPlayerWnd::UpdateVolumeTexts() {
-  const int32_t volume = player_.GetVolume();
-  SetText(kIdVolText, Format(u"%d%%", volume));
-  if (auto* slider = FindControlAs<IScrollBar>(kIdVolume)) slider->SetPos(volume, true);
-}
-
-void CLSPlayerWnd::UpdateButtons() {
-  SetButtonChecked(kIdPlayPause, player_.GetState() == engine::kStatePlaying);
-  SetButtonChecked(kIdShuffle, player_.GetShuffle());
-  SetButtonChecked(kIdRepeat, player_.GetRepeat());
-}
-
-std::u16string CLSPlayerWnd::InfoText() {
-  const int32_t state = player_.GetState();
-  if (state == engine::kStatePaused) return Translate(u"Paused");
-  if (state == engine::kStateStopped) return Translate(u"Stopped");
-  std::u16string bitRate;
-  if (const int64_t bps = ParseLeadingInt(player_.GetSongInfo(engine::info::kBitRate)); bps > 0)
-    bitRate = Format(u"%d kbps", int32_t(bps / 1000));
-  const std::u16string items[] = {player_.GetSongInfo(engine::info::kArtist), player_.GetSongInfo(engine::info::kAlbum),
-                                  bitRate, player_.GetSongInfo(engine::info::kGenre)};
-  for (int step = 0; step < 4; ++step) {
-    const std::u16string& item = items[(infoIndex_ + step) % 4];
-    if (!item.empty()) return item;
+void CLSPlayerWnd::Render(const PlayerShown& shown) {
+  SetButtonChecked(kIdPlayPause, shown.playing);
+  SetButtonChecked(kIdShuffle, shown.shuffle);
+  SetButtonChecked(kIdRepeat, shown.repeat);
+  SetText(kIdTitleText, shown.title);
+  SetText(kIdVolText, shown.volumeText);
+  SetText(kIdInfoText, shown.infoLine);
+  if (shown.volume != volumeShown_) {
+    volumeShown_ = shown.volume;
+    if (auto* slider = FindControlAs<IScrollBar>(kIdVolume)) slider->SetPos(shown.volume, true);
   }
-  return {};
+  if (shown.volumeSeek != useVolumeSeek_) {
+    useVolumeSeek_ = shown.volumeSeek;
+    AppSettings().PutInt(keys::kUseVolumeSeek.section, keys::kUseVolumeSeek.key, useVolumeSeek_ ? 1 : 0);
+  }
+  ApplyVolumeSwitch(shown.volumeSeek);
 }
 
-void CLSPlayerWnd::UpdateInfoText() {
-  if (!tempMessage_) SetText(kIdInfoText, InfoText());
-}
+void CLSPlayerWnd::RestartInfoPeriod() { SetTimer(kTimerInfo, CPlayerPresenter::kInfoPeriodMs); }
 
-void CLSPlayerWnd::ShowTempMessage(std::u16string_view text) {
-  tempMessage_ = true;
-  SetText(kIdInfoText, Translate(text));
-  SetTimer(kTimerInfo, kInfoPeriodMs);
-}
+void CLSPlayerWnd::ShowTempMessage(std::u16string_view text) { presenter_.ShowNotice(text); }
 
 // ---- Timers ----
 
@@ -559,17 +434,14 @@ void CLSPlayerWnd::OnTimer(uint32_t id) {
       UpdatePositionText();
       break;
     case kTimerInfo:
-      if (tempMessage_) tempMessage_ = false;
-      else infoIndex_ = (infoIndex_ + 1) % 4;
-      UpdateInfoText();
+      presenter_.OnInfoPeriod();
       break;
     case kTimerSleep:
       if (sleepStart_ && Now() - sleepStart_ >= uint64_t(sleepMinutes_) * 60000) {
         player_.Stop();
         sleepStart_ = 0;
         KillTimer(kTimerSleep);
-        UpdateButtons();
-        UpdateInfoText();
+        presenter_.Refresh();
       }
       break;
     default:
@@ -581,63 +453,26 @@ void CLSPlayerWnd::OnTimer(uint32_t id) {
 // ---- Keys ----
 
 void CLSPlayerWnd::OnKeyDown(uint32_t key, uint32_t flags) {
-  const uint32_t modifiers = ShortcutModifiers(flags);
-  if (const uint32_t command = ShortcutCommand(shortcuts_, key, modifiers)) {
+  // The editing style's own keys (Esc, F7, F12, Ctrl+S...) are its while it is shown: no shortcut
+  // takes them.
+  auto* edit = DisplayStyle() == kStyleEdit ? ControlAs<CLyricShowSimpleEditObj>(Display()) : nullptr;
+  if (edit && edit->TakeKey(key, flags)) return;
+  if (const uint32_t command = presenter_.KeyCommand(key, flags)) {
     OnCommand(command);
     return;
   }
   CLyricShowWnd::OnKeyDown(key, flags);
   if (!IsCreated()) return;
+  // The display moves the lyrics with the arrows up and down, unless the skin's key routing gave
+  // it the key already.
   CLyricShowObj* show = Display();
-  const bool editing = show && DisplayStyle() == kStyleEdit;
-  // The editing style takes its keys (Esc, F7, +, -, the arrows up and down...); any other style
-  // moves the lyrics with the arrows up and down.
-  // (Unless the skin's key routing gave it the key already.)
-  if (show && FocusedControl() != show && (editing || key == kVkUp || key == kVkDown)) show->OnKeyDown(key, flags);
-  if (modifiers == kModControl) {
-    if (key == 'Q') OnCommand(kIdQuit);
-    else if (key == 'L') OnCommand(kMenuOpenLyrics);
-    else if (key == 'S' && !editing) OnCommand(kMenuSaveLyrics);
-    return;
-  }
-  if (modifiers != 0) return;
-  switch (key) {
-    case kVkLeft:
-      SeekBy(-kArrowSeekMs, false);
-      break;
-    case kVkRight:
-      SeekBy(kArrowSeekMs, false);
-      break;
-    case 'Z':
-      OnCommand(kIdPrevious);
-      break;
-    case 'X':
-      OnCommand(kIdPlay);
-      break;
-    case 'C':
-      OnCommand(kIdPlayPause);
-      break;
-    case 'V':
-      OnCommand(kIdStop);
-      break;
-    case 'B':
-      OnCommand(kIdNext);
-      break;
-    case 'D':
-      OnCommand(kMenuDownloadLyrics);
-      break;
-    case kVkF1 + 11:  // F12
-      if (!editing) OnCommand(kMenuStyleEdit);
-      break;
-    default:
-      break;
-  }
+  if (show && FocusedControl() != show && (edit || key == kVkUp || key == kVkDown)) show->OnKeyDown(key, flags);
 }
 
 // ---- ILyricEditHost ----
 
 void CLSPlayerWnd::Seek(int32_t playMs) { player_.SeekTo(playMs); }
-void CLSPlayerWnd::PlayPause() { Play(true); }
+void CLSPlayerWnd::PlayPause() { presenter_.Command(kIdPlayPause); }
 int32_t CLSPlayerWnd::PlayPosition() const { return int32_t(player_.GetPosition()); }
 int32_t CLSPlayerWnd::SongLength() const { return app_.SongLength(); }
 
@@ -681,23 +516,14 @@ void CLSPlayerWnd::OnNotice(const Message& m) {
       if (const auto* f = MessageData<engine::PlaybackFailure>(m)) ShowTempMessage(f->reason);
       break;
     case kNotifyListEnded:
-      UpdateButtons();
-      UpdateInfoText();
+      presenter_.Refresh();
       break;
     default:
       break;
   }
 }
 
-void CLSPlayerWnd::OnPlayerState(int32_t state) {
-  UpdateButtons();
-  if (state == engine::kStatePlaying) {
-    ShowTempMessage(u"Playing");
-  } else {
-    tempMessage_ = false;  // the state is the news
-    UpdateInfoText();
-  }
-}
+void CLSPlayerWnd::OnPlayerState(int32_t state) { presenter_.OnStateChanged(state); }
 
 void CLSPlayerWnd::OnSongChanged(const Message& m) {
   // Without a song the notice asks to read the playing song's lyrics again.
@@ -706,10 +532,9 @@ void CLSPlayerWnd::OnSongChanged(const Message& m) {
     return;
   }
   app_.AcceptSongChange(m);
-  infoIndex_ = 0;
+  presenter_.OnSongChanged(app_.SongTitle(), app_.SongPath(), app_.SongLength());
   UpdateSongTexts();
   UpdatePositionText();
-  UpdateInfoText();
   // Its lyrics load once it starts, so that an entry that never plays loads nothing.
   songPending_ = true;
 }

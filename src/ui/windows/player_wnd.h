@@ -1,7 +1,8 @@
 // CLSPlayerWnd: the main window the program shows. Over the lyrics layer it adds the player: the
 // play controls, the seek and volume sliders, the title, position, volume and information texts
-// with the notice line, the work area's modes (lyrics, playlist, both), the timers, the keys and
-// keyboard shortcuts, the sleep timer, and the player's notices from CCadenzoMain.
+// with the notice line, the work area's modes (lyrics, playlist, both), the timers, the keys, the
+// sleep timer, and the player's notices from CCadenzoMain. What the player controls do and show is
+// decided by its CPlayerPresenter; the window draws it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -11,14 +12,14 @@
 
 #include "app/app_window.h"
 #include "display/lyric_sync_editor.h"
-#include "ui/windows/key_shortcuts.h"
 #include "ui/windows/lyric_show_wnd.h"
+#include "ui/windows/player_presenter.h"
 
 namespace cz {
 
 class CPlayer;
 
-class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditHost {
+class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditHost, public IPlayerView {
  public:
   static constexpr uint32_t kTimerPosition = 5;  // 500 ms: position text and seek slider
   static constexpr uint32_t kTimerInfo = 8;      // 5 s: information rotation, end of a notice
@@ -58,9 +59,11 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   // Stores the mode and lays the work area out again.
   void SetWorkAreaMode(int mode);
   bool SleepTimerRunning() const { return sleepStart_ != 0; }
-  // Where a relative seek lands: not before 0 nor past a known length; the seek buttons round
-  // down to whole seconds.
-  static int64_t SeekTarget(int64_t position, int32_t deltaMs, bool wholeSeconds, int32_t lengthMs);
+  CPlayerPresenter& Presenter() { return presenter_; }
+
+  // ---- IPlayerView ----
+  void Render(const PlayerShown& shown) override;
+  void RestartInfoPeriod() override;
 
   // ---- CSkin and CBaseWnd ----
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
@@ -93,13 +96,7 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   // The song's lyrics into the document and the display.
   void LoadLyricsForSong();
   void OnPlayerState(int32_t state);
-  void Play(bool toggle);
-  void SeekBy(int32_t deltaMs, bool wholeSeconds);
-  void SetVolume(int32_t volume);
-  void ToggleMute();
-  void ToggleShuffle();
-  void ToggleRepeat();
-  void ApplyVolumeSwitch();
+  void ApplyVolumeSwitch(bool useSeek);
   void EditSleepTimer();
   void ChooseFiles(bool replace);
   void ChooseFolder(bool replace);
@@ -112,23 +109,19 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   void SetText(uint32_t id, std::u16string_view text);
   void UpdateSongTexts();
   void UpdatePositionText();
-  void UpdateVolumeTexts();
-  void UpdateButtons();
-  void UpdateInfoText();
-  std::u16string InfoText();
   uint64_t Now() const;
 
   CPlayer& player_;
+  CPlayerControl control_;
+  CPlayerPresenter presenter_;
   std::function<void()> quit_;
   std::function<uint64_t()> clock_;
-  std::vector<KeyShortcut> shortcuts_;
   int workAreaMode_ = kAreaBoth;
   bool volumeSwitch_ = false;  // the skin's "EnableVolumeSwitch"
-  bool useVolumeSeek_ = true;
+  bool useVolumeSeek_ = true;  // as stored
+  int32_t volumeShown_ = -1;   // on the volume slider; -1: to be set
   bool seekDragging_ = false;
   bool songPending_ = false;  // a new song whose lyrics load when it starts
-  int infoIndex_ = 0;
-  bool tempMessage_ = false;
   uint64_t sleepStart_ = 0;
   int32_t sleepMinutes_ = 30;
 };
