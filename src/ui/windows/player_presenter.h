@@ -1,4 +1,4 @@
-// CPlayerPresenter: what the main window's player part decides, without a window. What each player
+// CPlayerPresenter: the main window's decisions about the player, without a window. What each player
 // command does to the player and to what is shown, the volume steps, the keys' commands, the
 // notice line (a notice for 5 s, otherwise the song's information in turn) and where relative
 // seeks land. The window forwards commands, keys and the program's events to it and draws the
@@ -67,7 +67,7 @@ class CPlayerControl final : public IPlayerControl {
   CPlayer& player_;
 };
 
-// What the player part of the window shows.
+// What the window shows of the player.
 struct PlayerShown {
   bool playing = false;  // the play/pause button pressed
   bool shuffle = false;

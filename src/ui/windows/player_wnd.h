@@ -59,6 +59,7 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   // Stores the mode and lays the work area out again.
   void SetWorkAreaMode(int mode);
   bool SleepTimerRunning() const { return sleepStart_ != 0; }
+  // What the player controls do and show; the program's player events may go straight to it.
   CPlayerPresenter& Presenter() { return presenter_; }
 
   // ---- IPlayerView ----
