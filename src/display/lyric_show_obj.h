@@ -70,6 +70,8 @@ class CLyricShowObj : public CUIObject {
   // The whole control, whatever was drawn before.
   void Draw(IKzGraphicsBase& g) override;
   void OnSize(int32_t width, int32_t height) override;
+  static constexpr ControlKind kKind{"LyricShow"};
+  void* AsKind(const ControlKind& kind) override { return &kind == &kKind ? this : CUIObject::AsKind(kind); }
 
   // A message shown in place of lyrics (CKzData::ShowMessage), broken into rows of the drawing
   // width in the display font at the next paint; only logged while lyrics are loaded.

@@ -31,10 +31,15 @@ void CLyricShowSimpleEditObj::Apply(uint32_t effect) {
   if (effect & CLyricSyncEditor::kRepaint) Invalidate();
 }
 
-void CLyricShowSimpleEditObj::OnKeyDown(uint32_t key, uint32_t flags) {
+bool CLyricShowSimpleEditObj::TakeKey(uint32_t key, uint32_t flags) {
   const uint32_t effect = editor_.Key(key, flags);
-  if (effect & CLyricSyncEditor::kHandled) Apply(effect);
-  else CLyricShowObj::OnKeyDown(key, flags);  // the offset keys of view mode
+  if (!(effect & CLyricSyncEditor::kHandled)) return false;
+  Apply(effect);
+  return true;
+}
+
+void CLyricShowSimpleEditObj::OnKeyDown(uint32_t key, uint32_t flags) {
+  if (!TakeKey(key, flags)) CLyricShowObj::OnKeyDown(key, flags);  // the offset keys of view mode
 }
 
 void CLyricShowSimpleEditObj::OnMouseWheel(int32_t delta, uint32_t flags, int32_t x, int32_t y) {

@@ -14,6 +14,8 @@ namespace cz {
 class CLyricShowSimpleEditObj : public CLyricShowObj {
  public:
   std::u16string_view GetClassName() const override { return u"LyricShowSimpleEdit"; }
+  static constexpr ControlKind kKind{"LyricShowSimpleEdit"};
+  void* AsKind(const ControlKind& kind) override { return &kind == &kKind ? this : CLyricShowObj::AsKind(kind); }
   // Where seeking, play/pause and the forwarded window commands go (not owned).
   void SetHost(ILyricEditHost* host) { editor_.SetHost(host); }
   bool EditMode() const { return editor_.EditMode(); }
@@ -21,6 +23,8 @@ class CLyricShowSimpleEditObj : public CLyricShowObj {
 
   void OnAttached() override;
   void OnKeyDown(uint32_t key, uint32_t flags) override;
+  // A key of the editing style acted on; false for a key that is not one of its own.
+  bool TakeKey(uint32_t key, uint32_t flags);
   void OnMouseWheel(int32_t delta, uint32_t flags, int32_t x, int32_t y) override;
   void OnScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) override;
   void OnSize(int32_t width, int32_t height) override;

@@ -240,8 +240,7 @@ int32_t CPlayer::VolumeStepUp(int32_t volume) {
 
 int32_t CPlayer::VolumeStepDown(int32_t volume) {
   if (volume <= 0) return 0;
-  // Division that rounds toward zero keeps 3 - 5 = -2 at 0.
-  return std::max((volume - 5) / 5 * 5, 0);
+  return std::min((volume - 1) / 5 * 5, 100);
 }
 
 bool CPlayer::PlayOrSkipMissing(bool toggle) {

@@ -121,7 +121,8 @@ class CPlayer {
   // An engine result for the user.
   static std::u16string DescribeResult(Result r);
 
-  // The volume one step up or down: to the next multiple of 5, within 0 to 100.
+  // The volume one step: up to the next multiple of 5 (12 -> 15, 45 -> 50), down to the multiple
+  // of 5 below (12 -> 10, 45 -> 40, 5 -> 0); always within 0 to 100.
   static int32_t VolumeStepUp(int32_t volume);
   static int32_t VolumeStepDown(int32_t volume);
 

@@ -16,6 +16,8 @@ class CSkinSeekCtrlEventNotify : public INotifyObj {
  public:
   CSkinSeekCtrlEventNotify(uint32_t id, CUIObject* sender, int32_t code) : id(id), sender(sender), code(code) {}
   std::u16string_view SenderClassName() const override { return sender ? sender->GetClassName() : u""; }
+  static constexpr ControlKind kKind{"SeekCtrlEvent"};
+  const void* AsKind(const ControlKind& kind) const override { return &kind == &kKind ? this : nullptr; }
   uint32_t id;
   CUIObject* sender;
   int32_t code;
@@ -35,6 +37,9 @@ class CSkinSeekCtrl : public CUIObject, public IScrollBar {
   void Draw(IKzGraphicsBase& g) override;
   void OnSize(int32_t width, int32_t height) override;
   std::u16string_view GetClassName() const override { return u"SeekCtrl"; }
+  void* AsKind(const ControlKind& kind) override {
+    return &kind == &IScrollBar::kKind ? static_cast<IScrollBar*>(this) : CUIObject::AsKind(kind);
+  }
 
   // The page is ignored: the maximum is taken as given.
   void SetScrollInfo(int32_t minimum, int32_t maximum, int32_t page, int32_t position, int32_t line) override;

@@ -43,7 +43,15 @@ class INotifyObj {
  public:
   virtual ~INotifyObj() = default;
   virtual std::u16string_view SenderClassName() const = 0;
+  // This notification as the class of kind (its kKind), null when it is another.
+  virtual const void* AsKind(const ControlKind& kind) const { return nullptr; }
 };
+
+// The notification as a T, null when it is another.
+template <class T>
+const T* NotifyAs(const INotifyObj& notification) {
+  return static_cast<const T*>(notification.AsKind(T::kKind));
+}
 
 // Where control timers come from: the window's own timers, or a test's clock.
 class IControlTimers {
@@ -109,6 +117,11 @@ class CSkin : public CBaseWnd, public CCommander {
   void SetIdTable(std::span<const CommandIdEntry> table) { idTable_ = table; }
   const CommandIdEntry* LookUpId(std::u16string_view name) const;
   CUIObject* FindControl(uint32_t id, std::u16string_view className = {}) const;
+  // The control of an id as a T (see ControlKind); null when there is none or it is another.
+  template <class T>
+  T* FindControlAs(uint32_t id) const {
+    return ControlAs<T>(FindControl(id));
+  }
   bool EnableControl(uint32_t id, bool enabled, bool redraw);
   void AddControl(std::unique_ptr<CUIObject> control);
   // Takes the control out; destroyed (after the current event) when asked, else handed back.

@@ -17,6 +17,8 @@ class CSkinButton : public CUIObject {
   bool OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
   void Draw(IKzGraphicsBase& g) override;
   std::u16string_view GetClassName() const override { return u"Button"; }
+  static constexpr ControlKind kKind{"Button"};
+  void* AsKind(const ControlKind& kind) override { return &kind == &kKind ? this : CUIObject::AsKind(kind); }
 
   bool IsPressed() const { return pressed_; }
   bool IsHover() const { return hover_; }

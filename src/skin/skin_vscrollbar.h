@@ -25,6 +25,9 @@ class CSkinVScrollBar : public CUIObject, public IScrollBar {
   void OnTimer(uint32_t timerId) override;
   void OnSize(int32_t width, int32_t height) override;
   std::u16string_view GetClassName() const override { return u"VScrollBar"; }
+  void* AsKind(const ControlKind& kind) override {
+    return &kind == &IScrollBar::kKind ? static_cast<IScrollBar*>(this) : CUIObject::AsKind(kind);
+  }
 
   void SetScrollInfo(int32_t minimum, int32_t total, int32_t page, int32_t position, int32_t line) override;
   int32_t SetPos(int32_t position, bool redraw) override;

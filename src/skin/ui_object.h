@@ -17,6 +17,12 @@ namespace cz {
 
 class CSkin;
 
+// The mark of a class that windows look controls and notifications up as, without RTTI: such a
+// class declares `static constexpr ControlKind kKind{"Name"}`, and the address is the identity.
+struct ControlKind {
+  const char* name;
+};
+
 // Which input a control takes.
 enum ControlFlags : uint32_t {
   kCtlMouseMove = 0x1,
@@ -44,6 +50,7 @@ class IScrollNotify {
 
 class IScrollBar {
  public:
+  static constexpr ControlKind kKind{"ScrollBar"};
   virtual ~IScrollBar() = default;
   virtual void SetScrollInfo(int32_t minimum, int32_t total, int32_t page, int32_t position, int32_t line) = 0;
   // The previous position; nobody is notified.
@@ -95,6 +102,9 @@ class CUIObject : public IScrollNotify {
   virtual std::u16string_view GetClassName() const = 0;
   // 0, or 1 when the element is not of this class; applies every attribute in order.
   virtual int LoadFromNode(const SkinElement& element);
+  // This control as the class or interface of kind, null when it is none: a class with a kKind
+  // answers for it and passes the others to its base.
+  virtual void* AsKind(const ControlKind& kind) { return nullptr; }
 
   // ---- State the window and the application windows use ----
   void SetOwner(CSkin* owner) { owner_ = owner; }
@@ -168,6 +178,12 @@ class CUIObject : public IScrollNotify {
   std::u16string tooltip_;
   bool tooltipFromTable_ = false;
 };
+
+// The control as a T (a class with a kKind), null when it is not one or there is none.
+template <class T>
+T* ControlAs(CUIObject* control) {
+  return control ? static_cast<T*>(control->AsKind(T::kKind)) : nullptr;
+}
 
 // ---- Property values ----
 // "TRUE" in any case.

@@ -10,6 +10,8 @@ class CSkinLPArea : public CUIObject {
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
   void Draw(IKzGraphicsBase& g) override {}
   std::u16string_view GetClassName() const override { return u"WorkArea"; }
+  static constexpr ControlKind kKind{"WorkArea"};
+  void* AsKind(const ControlKind& kind) override { return &kind == &kKind ? this : CUIObject::AsKind(kind); }
 
   const std::u16string& DivideImage() const { return divideImage_; }
   const KzRect& DivideRect() const { return divideRect_; }

@@ -66,7 +66,8 @@ class PlayerTest : public ::testing::Test {
 TEST(PlayerVolume, StepsGoToTheNextMultipleOfFiveWithinRange) {
   const struct {
     int32_t from, up, down;
-  } cases[] = {{47, 50, 40}, {98, 100, 90}, {3, 5, 0}, {0, 5, 0}, {100, 100, 95}, {50, 55, 45}};
+  } cases[] = {{12, 15, 10}, {47, 50, 45},   {45, 50, 40}, {98, 100, 95}, {3, 5, 0},      {5, 10, 0},
+               {0, 5, 0},    {100, 100, 95}, {50, 55, 45}, {-7, 0, 0},    {130, 100, 100}};
   for (const auto& c : cases) {
     EXPECT_EQ(CPlayer::VolumeStepUp(c.from), c.up) << c.from;
     EXPECT_EQ(CPlayer::VolumeStepDown(c.from), c.down) << c.from;

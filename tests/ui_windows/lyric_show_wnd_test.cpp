@@ -247,9 +247,9 @@ TEST_F(MainWindowTest, ChoosingTheEncodingInUseChangesNothing) {
 TEST_F(MainWindowTest, LyricsCommandsNeedASongOrLyricsFirst) {
   Create();
   window.OnCommand(kMenuOpenLyrics);
-  window.OnCommand(32);
+  window.OnCommand(kIdSaveLrc);
   EXPECT_EQ(system.messagesShown.size(), 2u);
-  window.OnCommand(38);
+  window.OnCommand(kIdSearchLyrics);
   ASSERT_EQ(dialogs.searches.size(), 1u);
   window.OnCommand(kMenuAbout);
   EXPECT_EQ(dialogs.abouts.size(), 1u);
@@ -261,7 +261,7 @@ TEST_F(MainWindowTest, SaveAsWritesTheChosenFile) {
   ASSERT_EQ(app.Document().Load(u"", 10000, U16(dir.File("a.lrc")), false, 0), kOk);
   Create();
   system.fileAnswers.push_back({U16(dir.File("saved"))});
-  window.OnCommand(33);
+  window.OnCommand(kIdSaveLrcAs);
   EXPECT_NE(test::ReadFileBytes(dir.File("saved.lrc")).find("one"), std::string::npos);
   EXPECT_EQ(U8(app.Document().GetLyricsPath()), dir.File("saved.lrc")) << "the extension is added";
   // Saving again goes to that file without asking.

@@ -14,6 +14,7 @@
 #include "window/headless_window_system.h"
 #include "window/recording_graphics.h"
 #include "player/player.h"
+#include "player/player_engine.h"
 #include "settings/settings_keys.h"
 #include "skin/skin_button.h"
 #include "test_support.h"
@@ -70,21 +71,22 @@ class MainWindowTest : public ::testing::Test {
   // The program's start-up with the window's skin ("base" when none is named).
   void Create(const std::u16string& skin = u"") {
     AppSettings().PutString(keys::kDefaultSkin.section, keys::kDefaultSkin.key, skin);
-    ASSERT_TRUE(app.Init(window, player, {}, MessageLoop::Main(), engine::Ref<engine::IVAradov>(engine.get())));
+    ASSERT_TRUE(
+        app.Init(window, player, {}, MessageLoop::Main(), DriveEngine(engine::Ref<engine::IVAradov>(engine.get()))));
     window.SetSkinSize(400, 350);
   }
-  void Notice(uintptr_t kind, intptr_t value, MessagePayload data = {}) {
-    Message m;
-    m.window = window.Handle();
-    m.id = kAppNotify;
-    m.wParam = kind;
-    m.lParam = value;
-    m.data = std::move(data);
-    window.WindowProc(m);
+  // The player's signals as it gives them when its song changes and starts.
+  void Changed(PlayerSong song) {
+    song_ = std::move(song);
+    player.Events().song.Publish(song_);
+  }
+  void Started(int32_t index = 0) {
+    song_.index = index;
+    player.Events().songStarted.Publish(song_);
   }
   // Lyrics are read on a work thread; their answer comes through the loop.
   void WaitForLyrics() {
-    for (int i = 0; i < 400 && app.LyricsJobsRunning() > 0; ++i) MessageLoop::Main().RunFor(5);
+    for (int i = 0; i < 400 && app.Lyrics().Looking(); ++i) MessageLoop::Main().RunFor(5);
     MessageLoop::Main().RunFor(5);
   }
   std::string Text(uint32_t id) {
@@ -105,6 +107,7 @@ class MainWindowTest : public ::testing::Test {
   AnsweringDialogs dialogs;
   CLSPlayerWnd window;
   engine::Ref<engine::CVAradov> engine{new engine::CVAradov()};
+  PlayerSong song_;
   uint64_t now = 1000;
   int quits = 0;
 };

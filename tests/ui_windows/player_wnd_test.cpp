@@ -84,34 +84,15 @@ TEST_F(MainWindowTest, TheNoticeLineGivesWayToTheInformationAfterFiveSeconds) {
   EXPECT_EQ(Text(kIdInfoText), "Stopped");
 }
 
-TEST_F(MainWindowTest, RelativeSeeksStayInsideTheSong) {
-  const struct {
-    int64_t position;
-    int32_t delta;
-    bool whole;
-    int32_t length;
-    int64_t want;
-  } cases[] = {
-      {1500, -2000, true, 60000, 0},       // backward near the start
-      {7600, -2000, true, 60000, 5000},    // rounded down to whole seconds
-      {7600, 2000, true, 60000, 9000},     // forward
-      {55000, 5000, false, 60000, 60000},  // right arrow 5 s before the end
-      {58000, 5000, false, 60000, 60000},  // not past the end
-      {3000, -5000, false, 60000, 0},      // left arrow
-      {3000, 5000, false, 0, 8000},        // an unknown length sets no bound
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(CLSPlayerWnd::SeekTarget(c.position, c.delta, c.whole, c.length), c.want) << c.position << c.delta;
-}
-
-TEST_F(MainWindowTest, APositionNoticeRepaintsTheLyricsAreaOnly) {
+TEST_F(MainWindowTest, APositionFromThePlayerRepaintsTheLyricsAreaOnly) {
   test::FillDocument(app.Document(), {{{"one", 1000, 3000}}, {{"two", 3000, 5000}}});
   Create();
+  player.Events().position.Publish(3050);
   RecordingGraphics screen("screen");
   window.OnPaint(screen);
   BackBuffer().Clear();
   screen.Clear();
-  Notice(kNotifyPosition, 3100);
+  player.Events().position.Publish(3900);  // the same second: the position text stays
   window.OnPaint(screen);
   const KzRect lyrics = window.Display()->Rect();
   ASSERT_FALSE(BackBuffer().Calls().empty());
@@ -149,16 +130,16 @@ class PlayingWindowTest : public MainWindowTest {
 TEST_F(PlayingWindowTest, PlayerCommandsDriveThePlayerAndItsButton) {
   const struct {
     uint32_t command;
-    int32_t state;
-  } cases[] = {{kIdPlay, engine::kStatePlaying},        {kIdPause, engine::kStatePaused},
-               {kIdPlayPause, engine::kStatePlaying},   {kIdStop, engine::kStateStopped},
-               {kMenuPlayPause, engine::kStatePlaying}, {kMenuStop, engine::kStateStopped},
-               {kMenuPlay, engine::kStatePlaying},      {kMenuPause, engine::kStatePaused}};
+    PlayState state;
+  } cases[] = {{kIdPlay, PlayState::kPlaying},        {kIdPause, PlayState::kPaused},
+               {kIdPlayPause, PlayState::kPlaying},   {kIdStop, PlayState::kStopped},
+               {kMenuPlayPause, PlayState::kPlaying}, {kMenuStop, PlayState::kStopped},
+               {kMenuPlay, PlayState::kPlaying},      {kMenuPause, PlayState::kPaused}};
   for (const auto& c : cases) {
     window.OnCommand(c.command);
     EXPECT_EQ(player.GetState(), c.state) << c.command;
-    Notice(kNotifyPlayerState, player.GetState());
-    EXPECT_EQ(Checked(kIdPlayPause), c.state == engine::kStatePlaying) << c.command;
+    player.Events().state.Publish(player.GetState());
+    EXPECT_EQ(Checked(kIdPlayPause), c.state == PlayState::kPlaying) << c.command;
   }
   EXPECT_EQ(Text(kIdInfoText), "Paused");
 }
@@ -169,7 +150,7 @@ TEST_F(PlayingWindowTest, TheListShowsThePlayersSongsAndPlaysTheOneActivated) {
   system.fileAnswers.push_back({U16(dir.File("two.wav"))});
   window.OnCommand(kMenuAddFile);  // nothing plays: the song added starts
   EXPECT_EQ(player.GetCurrentIndex(), 1);
-  EXPECT_EQ(player.GetState(), engine::kStatePlaying);
+  EXPECT_EQ(player.GetState(), PlayState::kPlaying);
   auto* list = dynamic_cast<CPlaylistCtrl*>(window.FindControl(kIdPlaylist));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->GetCount(), 2);
@@ -177,7 +158,7 @@ TEST_F(PlayingWindowTest, TheListShowsThePlayersSongsAndPlaysTheOneActivated) {
   EXPECT_EQ(U8(list->Columns()[0].header), "Music");
   window.OnControlNotify(CPlaylistCtrlNotify(kIdPlaylist, list, CPlaylistCtrlNotify::kActivate), 0);
   EXPECT_EQ(player.GetCurrentIndex(), 0);
-  Notice(kNotifySongStarted, 0);
+  Started();
   EXPECT_EQ(list->PlayingIndex(), 0);
 }
 
@@ -195,7 +176,7 @@ TEST_F(PlayingWindowTest, DroppedFoldersAndPlaylistsJoinTheListAndTheFirstStarts
   EXPECT_EQ(U8(list[2]), drop.File("album/disc 2/c.wav"));
   EXPECT_EQ(U8(list[3]), drop.File("d.wav"));
   EXPECT_EQ(player.GetCurrentIndex(), 1);
-  EXPECT_EQ(player.GetState(), engine::kStatePlaying);
+  EXPECT_EQ(player.GetState(), PlayState::kPlaying);
   EXPECT_EQ(dynamic_cast<CPlaylistCtrl*>(window.FindControl(kIdPlaylist))->GetCount(), 4);
   // While a song plays, a drop only adds.
   window.OnDropFiles({U16(dir.File("song.wav")), U16(drop.File("d.wav"))}, 10, 10);
@@ -205,10 +186,9 @@ TEST_F(PlayingWindowTest, DroppedFoldersAndPlaylistsJoinTheListAndTheFirstStarts
 
 TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoad) {
   test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
-  auto songChange = [&] {
-    Notice(kNotifySongChanged, 0,
-           std::make_shared<const SongChange>(SongChange{u"Singer - Song", U16(dir.File("song.wav")), 30000}));
-    Notice(kNotifySongStarted, 0);
+  auto songChange = [&](const char16_t* title, const char* file) {
+    Changed({title, U16(dir.File(file)), 30000});
+    Started();
     WaitForLyrics();
   };
   const struct {
@@ -223,7 +203,7 @@ TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoa
   };
   for (const auto& c : cases) {
     test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
-    songChange();
+    songChange(u"Singer - Song", "song.wav");
     ASSERT_EQ(app.Document().GetLineCount(), 1);
     app.Document().SetOffset(700);  // a change
     AppSettings().PutInt(keys::kSaveNoPrompt.section, keys::kSaveNoPrompt.key, c.noPrompt);
@@ -231,7 +211,7 @@ TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoa
     system.messagesShown.clear();
     for (int a : c.answers) system.messageBoxAnswers.push_back(a);
     test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
-    songChange();
+    songChange(u"Other - Tune", "other.wav");
     EXPECT_EQ(system.messagesShown.size(), c.boxes);
     EXPECT_EQ(test::ReadFileBytes(dir.File("song.lrc")).find("[offset:") != std::string::npos, c.saved)
         << c.noPrompt << " " << c.stored;
@@ -243,9 +223,8 @@ TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoa
 
 TEST_F(PlayingWindowTest, OpenedLyricsBecomeTheSongsLyrics) {
   test::WriteFileBytes(dir.File("other.lrc"), "[00:01.00]chosen line\n");
-  Notice(kNotifySongChanged, 0,
-         std::make_shared<const SongChange>(SongChange{u"Singer - Song", U16(dir.File("song.wav")), 30000}));
-  Notice(kNotifySongStarted, 0);
+  Changed({u"Singer - Song", U16(dir.File("song.wav")), 30000});
+  Started();
   WaitForLyrics();
   EXPECT_FALSE(app.Document().IsLoaded());
   system.fileAnswers.push_back({U16(dir.File("other.lrc"))});
@@ -254,7 +233,7 @@ TEST_F(PlayingWindowTest, OpenedLyricsBecomeTheSongsLyrics) {
   ASSERT_TRUE(app.LocalSearch().GetAssociation(CLyricsLocalSearch::SongKey(U16(dir.File("song.wav")), u"Singer - Song"),
                                                address));
   EXPECT_EQ(U8(address), dir.File("other.lrc"));
-  Notice(kNotifySongChanged, 0);  // the reload the command asked for
+  app.ReloadLyrics();  // the reload the command asked for
   WaitForLyrics();
   ASSERT_EQ(app.Document().GetLineCount(), 1);
   EXPECT_EQ(U8(app.Document().GetTimedLines()[0]->JoinedText()), "chosen line");
@@ -286,7 +265,7 @@ TEST_F(PlayingWindowTest, TheInformationTextTurnsThroughTheSongsTagsSkippingEmpt
   player.ClearPlaylist();
   player.AddFile(U16(mp3));
   window.OnCommand(kIdPlay);
-  Notice(kNotifyPlayerState, player.GetState());
+  player.Events().state.Publish(player.GetState());
   EXPECT_EQ(Text(kIdInfoText), "Playing");
   std::vector<std::string> shown;
   for (int i = 0; i < 5; ++i) {
@@ -295,7 +274,7 @@ TEST_F(PlayingWindowTest, TheInformationTextTurnsThroughTheSongsTagsSkippingEmpt
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"The Artist", "The Album", "32 kbps", "Rock", "The Artist"}));
   window.OnCommand(kIdPause);
-  Notice(kNotifyPlayerState, player.GetState());
+  player.Events().state.Publish(player.GetState());
   EXPECT_EQ(Text(kIdInfoText), "Paused");
 }
 
@@ -310,20 +289,49 @@ TEST_F(PlayingWindowTest, TheSleepTimerStopsPlaybackWhenItsMinutesHavePassed) {
   EXPECT_TRUE(window.SleepTimerRunning());
   now += 119000;
   window.OnTimer(CLSPlayerWnd::kTimerSleep);
-  EXPECT_EQ(player.GetState(), engine::kStatePlaying);
+  EXPECT_EQ(player.GetState(), PlayState::kPlaying);
   now += 1000;
   window.OnTimer(CLSPlayerWnd::kTimerSleep);
-  EXPECT_EQ(player.GetState(), engine::kStateStopped);
+  EXPECT_EQ(player.GetState(), PlayState::kStopped);
   EXPECT_FALSE(window.SleepTimerRunning());
+}
+
+TEST_F(MainWindowTest, ThePositionTextAndTheSeekSliderFollowThePlayersOneClockUnlessDragged) {
+  Create();
+  auto* seek = dynamic_cast<CSkinSeekCtrl*>(window.FindControl(kIdSeek));
+  ASSERT_NE(seek, nullptr);
+  seek->SetScrollInfo(0, 30000, 0, 0, 10);
+  player.Events().position.Publish(3100);
+  EXPECT_EQ(Text(kIdPosText), "00:03");
+  EXPECT_EQ(seek->GetPos(), 3100);
+  window.OnControlNotify(CSkinSeekCtrlEventNotify(kIdSeek, seek, CSkinSeekCtrl::kDragStarted), 0);
+  player.Events().position.Publish(9000);
+  EXPECT_EQ(Text(kIdPosText), "00:09");
+  EXPECT_EQ(seek->GetPos(), 3100) << "the thumb stays where the user holds it";
+  window.OnControlNotify(CSkinSeekCtrlEventNotify(kIdSeek, seek, CSkinSeekCtrl::kDragEnded), 0);
+  player.Events().position.Publish(9500);
+  EXPECT_EQ(seek->GetPos(), 9500);
+}
+
+TEST_F(PlayingWindowTest, TheSameSongStartedAgainKeepsItsLyrics) {
+  test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
+  Changed({u"Singer - Song", U16(dir.File("song.wav")), 30000});
+  Started();
+  WaitForLyrics();
+  ASSERT_EQ(app.Document().GetLineCount(), 1);
+  app.Document().SetOffset(700);  // a change nobody was asked to save
+  Started();                      // repeated
+  WaitForLyrics();
+  EXPECT_TRUE(system.messagesShown.empty());
+  EXPECT_EQ(app.Document().Offset(), 700);
 }
 
 TEST_F(PlayingWindowTest, ASongChangeShowsTheSongAndItsLyricsLoadWhenItStarts) {
   test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
-  Notice(kNotifySongChanged, 0,
-         std::make_shared<const SongChange>(SongChange{u"Singer - Song", U16(dir.File("song.wav")), 30000}));
+  Changed({u"Singer - Song", U16(dir.File("song.wav")), 30000});
   EXPECT_EQ(Text(kIdTitleText), "Singer - Song");
   EXPECT_FALSE(app.Document().IsLoaded()) << "not before the song starts";
-  Notice(kNotifySongStarted, 0);
+  Started();
   WaitForLyrics();
   ASSERT_EQ(app.Document().GetLineCount(), 1);
   auto* seek = dynamic_cast<CSkinSeekCtrl*>(window.FindControl(kIdSeek));
@@ -347,12 +355,27 @@ TEST_F(MainWindowTest, ShortcutsComeFromTheSettingsAndSendTheirCommands) {
   EXPECT_EQ(player.GetVolume(), volume + 5);
 }
 
+TEST_F(MainWindowTest, TheEditingStylesOwnKeysAreItsWhileItIsShown) {
+  AppSettings().PutInt(kMainSection, u"ID_MUTE", 'P' << 16);  // P: the editing style's play/pause
+  Create();
+  window.OnKeyDown('P', 0);
+  EXPECT_TRUE(player.GetMute());
+  window.OnKeyDown(kVkF1 + 11, 0);  // F12: into the editing style
+  ASSERT_EQ(window.DisplayStyle(), CLyricShowWnd::kStyleEdit);
+  window.OnKeyDown('P', 0);
+  EXPECT_TRUE(player.GetMute()) << "the editing style took P";
+  player.SetVolume(50);
+  window.OnKeyDown(kVkUp, kMkControl);  // not one of its keys: the shortcut's
+  EXPECT_EQ(player.GetVolume(), 55);
+  AppSettings().PutInt(kMainSection, u"ID_MUTE", kVkEnd << 16);
+}
+
 TEST_F(MainWindowTest, UpAndDownMoveTheLyricsHalfASecond) {
   test::FillDocument(app.Document(), {{{"one", 1000, 3000}}});
   Create();
   window.OnKeyDown(kVkDown, 0);
   EXPECT_EQ(app.Document().Offset(), 500);
-  window.OnCommand(40);
+  window.OnCommand(kIdBackwardLyrics);
   EXPECT_EQ(app.Document().Offset(), 0);
   EXPECT_EQ(Text(kIdInfoText), "Lyrics Backward 0.5 Sec");
 }

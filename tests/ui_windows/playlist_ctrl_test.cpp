@@ -12,6 +12,7 @@
 #include "window/headless_window_system.h"
 #include "window/recording_graphics.h"
 #include "player/player.h"
+#include "player/player_engine.h"
 #include "skin/skin_description.h"
 #include "skin/skin_vscrollbar.h"
 
@@ -70,7 +71,7 @@ class PlaylistCtrlTest : public ::testing::Test {
     SetWindowSystem(&system);
     engine::Ref<engine::CVAradov> e(new engine::CVAradov());
     EXPECT_EQ(e->Init(), kOk);
-    player.Init(nullptr, loop, engine::Ref<engine::IVAradov>(e.get()));
+    player.Init(loop, DriveEngine(engine::Ref<engine::IVAradov>(e.get())));
     EXPECT_EQ(ParseSkinDescription(kSkin, skin), kOk);
     WindowCreateParams p;
     p.rect = KzRect::FromSize(0, 0, 300, 200);

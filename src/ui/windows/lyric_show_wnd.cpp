@@ -126,9 +126,7 @@ void CLyricShowWnd::ClearSkin() {
   CSkin::ClearSkin();
 }
 
-CSkinLPArea* CLyricShowWnd::WorkArea() const {
-  return dynamic_cast<CSkinLPArea*>(FindControl(kIdWorkArea, u"WorkArea"));
-}
+CSkinLPArea* CLyricShowWnd::WorkArea() const { return ControlAs<CSkinLPArea>(FindControl(kIdWorkArea, u"WorkArea")); }
 
 void CLyricShowWnd::LayoutWorkArea() {
   RemoveDisplay();
@@ -150,7 +148,7 @@ CLyricShowObj* CLyricShowWnd::AddDisplay(int style, std::u16string_view left, st
   show->SetProperty(u"width", width);
   show->SetProperty(u"height", height);
   show->SetId(kIdLyricsShow);
-  if (auto* edit = dynamic_cast<CLyricShowSimpleEditObj*>(show.get())) edit->SetHost(EditHost());
+  if (auto* edit = ControlAs<CLyricShowSimpleEditObj>(show.get())) edit->SetHost(EditHost());
   show->SetDocument(&app_.Document());
   const KzRect& r = SkinRect();
   show->SetLayoutOk(show->Layout(WindowFormulaVars(r.Width(), r.Height())));
@@ -169,7 +167,7 @@ void CLyricShowWnd::RemoveDisplay() {
   if (CUIObject* show = FindControl(kIdLyricsShow)) RemoveControl(show, true);
 }
 
-CLyricShowObj* CLyricShowWnd::Display() const { return dynamic_cast<CLyricShowObj*>(FindControl(kIdLyricsShow)); }
+CLyricShowObj* CLyricShowWnd::Display() const { return FindControlAs<CLyricShowObj>(kIdLyricsShow); }
 
 bool CLyricShowWnd::SetProperty(std::u16string_view name, std::u16string_view value) {
   std::optional<KzColor>* colour = EqualsNoCase(name, u"BackgroundColor") ? &skinColours_.back
@@ -276,7 +274,7 @@ void CLyricShowWnd::SetControlTooltip(uint32_t id, std::u16string_view text) {
 }
 
 void CLyricShowWnd::SetButtonChecked(uint32_t id, bool checked) {
-  auto* button = dynamic_cast<CSkinButton*>(FindControl(id));
+  auto* button = FindControlAs<CSkinButton>(id);
   if (!button || button->IsChecked() == checked) return;
   button->SetChecked(checked);
   button->Invalidate();
@@ -318,17 +316,17 @@ bool CLyricShowWnd::HandleCommand(uint32_t id) {
     return true;
   }
   switch (id) {
-    case 0:
-    case 21:  // jumps to lines, lyrics information, new and text editing have no action here
-    case 22:
-    case 29:
-    case 30:
-    case 37:
-    case 41:
-    case 55:
-    case 76:  // the handheld's screen switch
-    case 36:  // help: there is no help file
-    case 42:
+    case kIdNone:
+    case kIdJumpPrevLine:  // jumps to lines, lyrics information, new and text editing have no action here
+    case kIdJumpNextLine:
+    case kIdEditTag:
+    case kIdNewLrc:
+    case kIdEditTxt:
+    case kIdDisplayOpt:
+    case kIdEqualizer:
+    case kIdToggleScreen:  // the handheld's screen switch
+    case kIdEditHelp:      // help: there is no help file
+    case kIdHelp:
     case kMenuHelp:
       return true;
     case kIdQuit:
@@ -345,41 +343,41 @@ bool CLyricShowWnd::HandleCommand(uint32_t id) {
       PopupMenu(ClientToScreen(at));
       return true;
     }
-    case 23:  // the editing commands go to the display; only the editing style acts on them
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 34:
-    case 35:
+    case kIdEditMode:  // the editing commands go to the display; only the editing style acts on them
+    case kIdJump:
+    case kIdInsertTag:
+    case kIdInsertTagDown:
+    case kIdOffsetLeftAdd:
+    case kIdOffsetLeftDel:
+    case kIdIncTime:
+    case kIdDecTime:
       if (show) show->OnCommand(id, 0);
       return true;
-    case 31:
+    case kIdOpenLrc:
     case kMenuOpenLyrics:
       OpenLyrics();
       return true;
-    case 32:
+    case kIdSaveLrc:
     case kMenuSaveLyrics:
       SaveLyrics(false);
       return true;
-    case 33:
+    case kIdSaveLrcAs:
     case kMenuSaveLyricsAs:
       SaveLyrics(true);
       return true;
-    case 38:
+    case kIdSearchLyrics:
     case kMenuDownloadLyrics:
       OpenLyricsSearch();
       return true;
-    case 39:
+    case kIdForwardLyrics:
     case kMenuLyricsForward:
       if (show) show->OnKeyDown(kVkDown, 0);
-      if (id == 39) ShowTempMessage(u"Lyrics Forward 0.5 Sec");
+      if (id == kIdForwardLyrics) ShowTempMessage(u"Lyrics Forward 0.5 Sec");
       return true;
-    case 40:
+    case kIdBackwardLyrics:
     case kMenuLyricsBackward:
       if (show) show->OnKeyDown(kVkUp, 0);
-      if (id == 40) ShowTempMessage(u"Lyrics Backward 0.5 Sec");
+      if (id == kIdBackwardLyrics) ShowTempMessage(u"Lyrics Backward 0.5 Sec");
       return true;
     case kMenuUseBkImage:
       ToggleBackgroundImage();

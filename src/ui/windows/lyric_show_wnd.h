@@ -19,17 +19,8 @@ class CSkinLPArea;
 class IMainDialogs;
 class ILyricEditHost;
 
-// Ids of the controls the window looks for.
-enum MainControlId : uint32_t {
-  kIdQuit = 1,
-  kIdMinimize = 2,
-  kIdModeButton = 3,
-  kIdLyricsShow = 4,
-  kIdWorkArea = 6,
-  kIdDivider = 7,
-  kIdMenu = 9,
-  kIdPlaylist = 52,
-};
+// The line between the playlist and the lyrics: a control of the window's own, not a command.
+inline constexpr uint32_t kIdDivider = 7;
 
 class CLyricShowWnd : public CSkin {
  public:

@@ -1,6 +1,6 @@
-// The main window's popup menu (the menu button and a right click): its command ids, the tree
-// built from the window's state with the check marks, and the menu ids of the display styles,
-// display options, alignments, encodings and skins.
+// The main window's popup menu (the menu button and a right click): the tree built from the
+// window's state with the check marks, and the menu ids of the display styles, display options,
+// alignments, encodings and skins. Its commands are rows of the command table (skin/command_ids.h).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -8,58 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "skin/command_ids.h"
 #include "window/window.h"
 
 namespace cz {
 
-enum MainMenuCommand : uint32_t {
-  kMenuQuit = 1,  // also Ctrl+Q
-  kMenuOpenLyrics = 40005,
-  kMenuStop = 40006,
-  kMenuExit = 40007,
-  kMenuAbout = 40011,
-  kMenuPreferences = 40015,
-  kMenuLyricsForward = 40024,
-  kMenuLyricsBackward = 40026,
-  kMenuStyleMultiRow = 40041,
-  kMenuStyleTwoRow = 40042,
-  kMenuAddFile = 40052,
-  kMenuNowPlaying = 40066,
-  kMenuAddFolder = 40068,
-  kMenuShuffle = 40072,
-  kMenuRepeat = 40074,
-  kMenuOptions = 40075,
-  kMenuDownloadLyrics = 40080,
-  kMenuPlay = 40091,
-  kMenuHelp = 40096,
-  kMenuPrevious = 40139,
-  kMenuPlayPause = 40144,
-  kMenuNext = 40145,
-  kMenuStyleTxt = 40158,
-  kMenuStyleHorzScroll = 40161,
-  kMenuStyleSingleRow = 40162,
-  kMenuOptionPlain = 40163,
-  kMenuOptionKaraoke = 40164,
-  kMenuOptionFadeLow = 40165,
-  kMenuOptionFadeBack = 40166,
-  kMenuAlignLeft = 40169,
-  kMenuAlignCentre = 40170,
-  kMenuAlignRight = 40171,
-  kMenuStyleEdit = 40172,  // F12: the synchronisation editing style
-  kMenuStyleVobSub = 40209,
-  kMenuSaveLyricsAs = 40211,
-  kMenuSaveLyrics = 40212,
-  kMenuUseBkImage = 40222,
-  kMenuOpenFile = 40233,
-  kMenuOpenFolder = 40234,
-  kMenuSkinTheme = 40235,
-  kMenuSleepTimer = 40239,
-  kMenuProperties = 40244,
-  kMenuShowLyricsPlaylist = 40248,
-  kMenuPause = 40251,
-  kMenuMiniMode = 40300,   // the mode button's command in the menu
-  kMenuFirstSkin = 41000,  // one id per skin folder
-};
+// Menu commands beyond the command table (skin/command_ids.h): one per skin folder.
+inline constexpr uint32_t kMenuFirstSkin = 41000;
 inline constexpr uint32_t kMaxSkinMenuItems = 100;
 
 // The display style of a style menu id, or -1.

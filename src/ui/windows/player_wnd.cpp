@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/cadenzo_main.h"
+#include "display/lyric_show_simple_edit.h"
 #include "base/format.h"
 #include "base/text.h"
 #include "platform/files.h"
@@ -18,22 +19,10 @@
 namespace cz {
 namespace {
 
-constexpr uint32_t kInfoPeriodMs = 5000;
 constexpr uint32_t kSleepCheckMs = 2000;
-constexpr int32_t kArrowSeekMs = 5000;
-constexpr int32_t kButtonSeekMs = 2000;
 
 // The main window's place and size, "left,top,width,height".
 constexpr SettingKey kWindowPlace = StringSetting(kMainSection, u"MainWindowPlace");
-
-// The multiple of 5 below: 12 gives 10 (the player's own step, (v - 5) / 5 * 5, gives 5).
-int32_t VolumeDown(int32_t volume) { return volume <= 0 ? 0 : (volume - 1) / 5 * 5; }
-
-std::u16string ClockText(int64_t ms) {
-  const int64_t s = std::max<int64_t>(0, ms / 1000);
-  if (s >= 3600) return Format(u"%d:%02d:%02d", int32_t(s / 3600), int32_t(s / 60 % 60), int32_t(s % 60));
-  return Format(u"%02d:%02d", int32_t(s / 60), int32_t(s % 60));
-}
 
 const std::vector<std::pair<std::u16string, std::u16string>> kMediaFilters = {
     {u"Audio files and playlists", u"*.mp3;*.ogg;*.wma;*.flac;*.m4a;*.aac;*.mp4;*.wav;*.m3u;*.pls;*.wpl"},
@@ -43,7 +32,10 @@ const std::vector<std::pair<std::u16string, std::u16string>> kMediaFilters = {
 }  // namespace
 
 CLSPlayerWnd::CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs)
-    : CLyricShowWnd(resources, app, dialogs), player_(player) {}
+    : CLyricShowWnd(resources, app, dialogs),
+      player_(player),
+      control_(player),
+      presenter_(control_, *this, [this](std::u16string_view text) { return Translate(text); }) {}
 
 CLSPlayerWnd::~CLSPlayerWnd() {
   Destroy();
@@ -76,32 +68,28 @@ bool CLSPlayerWnd::CreateMainWindow() {
 void CLSPlayerWnd::Subscribe() {
   PlayerEvents& player = player_.Events();
   subscriptions_.push_back(player.position.Subscribe([this](int32_t ms) { OnPosition(ms); }));
-  subscriptions_.push_back(player.state.Subscribe([this](PlayState state) { OnPlayerState(state); }));
-  subscriptions_.push_back(player.song.Subscribe([this](const PlayerSong&) {
-    infoIndex_ = 0;
+  subscriptions_.push_back(player.state.Subscribe([this](PlayState state) { presenter_.OnStateChanged(state); }));
+  subscriptions_.push_back(player.song.Subscribe([this](const PlayerSong& song) {
+    presenter_.OnSongChanged(song.title, song.path, song.lengthMs);
     UpdateSongTexts();
-    UpdateInfoText();
   }));
   subscriptions_.push_back(player.songStarted.Subscribe([this](const PlayerSong& song) {
-    if (CPlaylistCtrl* list = Playlist()) list->SetPlayingIndex(song.index);
+    if (auto* list = FindControlAs<CPlaylistCtrl>(kIdPlaylist)) list->SetPlayingIndex(song.index);
   }));
   subscriptions_.push_back(
       player.failure.Subscribe([this](const PlaybackFailure& failure) { ShowTempMessage(failure.reason); }));
-  subscriptions_.push_back(player.listEnded.Subscribe([this] {
-    UpdateButtons();
-    UpdateInfoText();
-  }));
+  subscriptions_.push_back(player.listEnded.Subscribe([this] { presenter_.Refresh(); }));
   subscriptions_.push_back(app_.LyricsEvents().Subscribe([this](const LyricsReady&) { LyricsChanged(); }));
   subscriptions_.push_back(app_.Notices().Subscribe([this](const std::u16string& text) { ShowTempMessage(text); }));
 }
 
 void CLSPlayerWnd::RefillPlaylist() {
-  if (CPlaylistCtrl* list = Playlist()) {
+  if (auto* list = FindControlAs<CPlaylistCtrl>(kIdPlaylist)) {
     list->Refill();
     list->SetPlayingIndex(player_.GetCurrentIndex());
   }
   UpdateSongTexts();
-  UpdateInfoText();
+  presenter_.Refresh();
 }
 
 void CLSPlayerWnd::PlayPauseCommand() { OnCommand(kIdPlayPause); }
@@ -126,14 +114,15 @@ void CLSPlayerWnd::StopAndStoreState() {
 bool CLSPlayerWnd::OnCreate() {
   CProfile& s = AppSettings();
   useVolumeSeek_ = GetSetting(s, keys::kUseVolumeSeek) != 0;
+  presenter_.SetVolumeSeek(useVolumeSeek_);
   player_.SetVolume(std::clamp(GetSetting(s, keys::kVolume), 0, 100));
   player_.SetShuffle(GetSetting(s, keys::kShuffle) != 0);
   player_.SetRepeat(GetSetting(s, keys::kRepeat) != 0);
   workAreaMode_ = GetSetting(s, keys::kWorkArea);
   if (workAreaMode_ < kAreaLyrics || workAreaMode_ > kAreaBoth) workAreaMode_ = kAreaBoth;
   sleepMinutes_ = std::clamp(GetSetting(s, keys::kSleepMinutes), 1, 1000);
-  shortcuts_ = LoadKeyShortcuts(s);
-  SetTimer(kTimerInfo, kInfoPeriodMs);
+  presenter_.SetShortcuts(LoadKeyShortcuts(s));
+  SetTimer(kTimerInfo, CPlayerPresenter::kInfoPeriodMs);
   return CLyricShowWnd::OnCreate();
 }
 
@@ -175,7 +164,7 @@ CUIObject* CLSPlayerWnd::AddPlaylist(std::u16string_view left, std::u16string_vi
     made = plain.get();
     AddControl(std::move(plain));
   }
-  auto* list = dynamic_cast<CPlaylistCtrl*>(made);
+  auto* list = ControlAs<CPlaylistCtrl>(made);
   if (!list) return made;
   list->AddColumn(Translate(u"Music"), 230);
   list->Refill();
@@ -198,15 +187,13 @@ void CLSPlayerWnd::ClearSkin() {
 
 void CLSPlayerWnd::OnSkinApplied() {
   seekDragging_ = false;
-  if (auto* volume = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) {
+  if (auto* volume = FindControlAs<IScrollBar>(kIdVolume)) {
     volume->SetScrollInfo(0, 100, 0, player_.GetVolume(), 1);
   }
+  volumeShown_ = -1;
   UpdateSongTexts();
-  UpdateVolumeTexts();
-  UpdatePositionText(player_.GetPosition());
-  UpdateButtons();
-  UpdateInfoText();
-  ApplyVolumeSwitch();
+  OnPosition(int32_t(player_.GetPosition()));
+  presenter_.Refresh();
 }
 
 // ---- The work area ----
@@ -221,13 +208,13 @@ void CLSPlayerWnd::SetWorkAreaMode(int mode) {
 
 void CLSPlayerWnd::LayoutWorkArea() {
   if (workAreaMode_ == kAreaLyrics) {
-    for (uint32_t id : {kIdPlaylist, kIdDivider})
+    for (uint32_t id : {uint32_t(kIdPlaylist), kIdDivider})
       if (CUIObject* c = FindControl(id)) RemoveControl(c, true);
     CLyricShowWnd::LayoutWorkArea();
     return;
   }
   RemoveDisplay();
-  for (uint32_t id : {kIdPlaylist, kIdDivider})
+  for (uint32_t id : {uint32_t(kIdPlaylist), kIdDivider})
     if (CUIObject* c = FindControl(id)) RemoveControl(c, true);
   CSkinLPArea* area = WorkArea();
   if (!area) return;
@@ -269,85 +256,32 @@ void CLSPlayerWnd::LayoutWorkArea() {
 // ---- Commands ----
 
 bool CLSPlayerWnd::HandleCommand(uint32_t id) {
+  if (presenter_.Command(id)) return true;
   switch (id) {
-    case kIdPlay:
-    case kMenuPlay:
-      Play(false);
-      return true;
-    case kIdPlayPause:
-    case kMenuPlayPause:
-      Play(true);
-      return true;
-    case kIdPause:
-    case kMenuPause:
-      player_.Pause();
-      return true;
-    case kIdStop:
-    case kMenuStop:
-      player_.Stop();
-      UpdateButtons();
-      return true;
-    case kIdBackward:
-      SeekBy(-kButtonSeekMs, true);
-      return true;
-    case kIdForward:
-      SeekBy(kButtonSeekMs, true);
-      return true;
-    case kIdPrevious:
-    case kMenuPrevious:
-      player_.Previous();
-      return true;
-    case kIdNext:
-    case kMenuNext:
-      player_.Next();
-      return true;
     case kIdSeek:
-      if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek))) player_.SeekTo(seek->GetPos());
-      return true;
-    case kIdVolInc:
-      SetVolume(CPlayer::VolumeStepUp(player_.GetVolume()));
-      return true;
-    case kIdVolDec:
-      SetVolume(VolumeDown(player_.GetVolume()));
+      if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) player_.SeekTo(seek->GetPos());
       return true;
     case kIdVolume:
-      if (auto* volume = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) SetVolume(volume->GetPos());
-      return true;
-    case kIdVolSwitch:
-      useVolumeSeek_ = !useVolumeSeek_;
-      AppSettings().PutInt(keys::kUseVolumeSeek.section, keys::kUseVolumeSeek.key, useVolumeSeek_ ? 1 : 0);
-      ApplyVolumeSwitch();
-      ShowTempMessage(u"Switch Volume Control");
-      return true;
-    case kIdMute:
-      ToggleMute();
-      return true;
-    case kIdShuffle:
-    case kMenuShuffle:
-      ToggleShuffle();
-      return true;
-    case kIdRepeat:
-    case kMenuRepeat:
-      ToggleRepeat();
+      if (auto* volume = FindControlAs<IScrollBar>(kIdVolume)) presenter_.SetVolume(volume->GetPos());
       return true;
     case kIdLpSwitch:
     case kMenuShowLyricsPlaylist:
       SetWorkAreaMode((workAreaMode_ + 1) % 3);
       return true;
-    case 14:
-    case 67:  // the playlist's own buttons, where a skin puts them here
+    case kIdOpenMedia:
+    case kIdPlOpenFile:  // the playlist's own buttons, where a skin puts them here
     case kMenuOpenFile:
       ChooseFiles(true);
       return true;
-    case 68:
+    case kIdPlOpenDir:
     case kMenuOpenFolder:
       ChooseFolder(true);
       return true;
-    case 64:
+    case kIdPlAddFile:
     case kMenuAddFile:
       ChooseFiles(false);
       return true;
-    case 65:
+    case kIdPlAddDir:
     case kMenuAddFolder:
       ChooseFolder(false);
       return true;
@@ -355,61 +289,17 @@ bool CLSPlayerWnd::HandleCommand(uint32_t id) {
       EditSleepTimer();
       return true;
     case kMenuPreferences:
-    case 40003:
+    case kMenuSettings:
       return true;
     default:
       return CLyricShowWnd::HandleCommand(id);
   }
 }
 
-void CLSPlayerWnd::Play(bool toggle) {
-  player_.PlayOrSkipMissing(toggle);
-  UpdateButtons();
-}
-
-int64_t CLSPlayerWnd::SeekTarget(int64_t position, int32_t deltaMs, bool wholeSeconds, int32_t lengthMs) {
-  int64_t target = position + deltaMs;
-  if (target < 0) return 0;
-  if (wholeSeconds) target = target / 1000 * 1000;
-  if (lengthMs > 0 && target > lengthMs) target = lengthMs;
-  return target;
-}
-
-void CLSPlayerWnd::SeekBy(int32_t deltaMs, bool wholeSeconds) {
-  player_.SeekTo(SeekTarget(player_.GetPosition(), deltaMs, wholeSeconds, player_.GetSongLength()));
-}
-
-void CLSPlayerWnd::SetVolume(int32_t volume) {
-  volume = std::clamp(volume, 0, 100);
-  player_.SetVolume(volume);
-  ShowTempMessage(Format(u"%s %d%%", Translate(u"Set Volume"), volume));
-  UpdateVolumeTexts();
-}
-
-void CLSPlayerWnd::ToggleMute() {
-  const bool on = !player_.GetMute();
-  player_.SetMute(on);
-  ShowTempMessage(on ? u"Mute On" : u"Mute Off");
-}
-
-void CLSPlayerWnd::ToggleShuffle() {
-  const bool on = !player_.GetShuffle();
-  player_.SetShuffle(on);
-  SetButtonChecked(kIdShuffle, on);
-  ShowTempMessage(on ? u"Shuffle On" : u"Shuffle Off");
-}
-
-void CLSPlayerWnd::ToggleRepeat() {
-  const bool on = !player_.GetRepeat();
-  player_.SetRepeat(on);
-  SetButtonChecked(kIdRepeat, on);
-  ShowTempMessage(on ? u"Repeat On" : u"Repeat Off");
-}
-
-void CLSPlayerWnd::ApplyVolumeSwitch() {
+void CLSPlayerWnd::ApplyVolumeSwitch(bool useSeek) {
   if (!volumeSwitch_) return;
-  for (uint32_t id : {kIdVolInc, kIdVolDec, kIdVolImage}) SetControlShown(id, !useVolumeSeek_);
-  SetControlShown(kIdVolume, useVolumeSeek_);
+  for (uint32_t id : {kIdVolInc, kIdVolDec, kIdVolImage}) SetControlShown(id, !useSeek);
+  SetControlShown(kIdVolume, useSeek);
 }
 
 void CLSPlayerWnd::EditSleepTimer() {
@@ -429,8 +319,6 @@ void CLSPlayerWnd::EditSleepTimer() {
     KillTimer(kTimerSleep);
   }
 }
-
-CPlaylistCtrl* CLSPlayerWnd::Playlist() const { return dynamic_cast<CPlaylistCtrl*>(FindControl(kIdPlaylist)); }
 
 uint64_t CLSPlayerWnd::Now() const { return clock_ ? clock_() : TickCount64(); }
 
@@ -473,21 +361,21 @@ void CLSPlayerWnd::AfterListChanged(bool replaced, int32_t firstAdded) {
   // A new list starts; added songs start when nothing plays.
   if (firstAdded >= 0 && (replaced || player_.GetState() == PlayState::kStopped)) {
     player_.PlayIndex(firstAdded);
-    UpdateButtons();
+    presenter_.Refresh();
   }
 }
 
 // ---- Sliders ----
 
 void CLSPlayerWnd::OnControlNotify(const INotifyObj& notification, intptr_t argument) {
-  if (const auto* list = dynamic_cast<const CPlaylistCtrlNotify*>(&notification)) {
+  if (const auto* list = NotifyAs<CPlaylistCtrlNotify>(notification)) {
     if (list->GetCode() == CPlaylistCtrlNotify::kActivate && argument >= 0) {
       player_.PlayIndex(int32_t(argument));
-      UpdateButtons();
+      presenter_.Refresh();
     }
     return;
   }
-  const auto* n = dynamic_cast<const CSkinSeekCtrlEventNotify*>(&notification);
+  const auto* n = NotifyAs<CSkinSeekCtrlEventNotify>(notification);
   if (!n || n->id != kIdSeek) return;
   seekDragging_ = n->code == CSkinSeekCtrl::kDragStarted;
 }
@@ -495,9 +383,9 @@ void CLSPlayerWnd::OnControlNotify(const INotifyObj& notification, intptr_t argu
 void CLSPlayerWnd::OnVScroll(ScrollNotifyCode code, int32_t position, IScrollBar* bar) {
   if (!bar) return;
   if (bar->GetId() == kIdVolume) {
-    SetVolume(position);
+    presenter_.SetVolume(position);
   } else if (bar->GetId() == kIdSeek && seekDragging_) {
-    ShowTempMessage(Format(u"%s %s", Translate(u"Seek"), ClockText(position)));
+    presenter_.ShowSeekTarget(position);
     // The lyrics follow the thumb.
     ShowPosition(position);
   }
@@ -513,80 +401,53 @@ void CLSPlayerWnd::SetText(uint32_t id, std::u16string_view text) {
 }
 
 void CLSPlayerWnd::UpdateSongTexts() {
-  std::u16string title = player_.GetSongTitle();
-  const std::u16string path = player_.GetSongPath();
-  if (title.empty() && !path.empty()) title = std::u16string(FileNameOf(path));
-  SetText(kIdTitleText, title);
-  if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek)))
-    seek->SetScrollInfo(0, std::max(0, player_.GetSongLength()), 0, 0, 10);
-}
-
-void CLSPlayerWnd::UpdatePositionText(int64_t position) {
-  SetText(kIdPosText, Format(u"%02d:%02d", int32_t(position / 1000 / 60), int32_t(position / 1000 % 60)));
+  if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) seek->SetScrollInfo(0, presenter_.SongLength(), 0, 0, 10);
 }
 
 // The player's one clock: the position text, the seek slider and the lyrics follow it (the slider
 // and the lyrics follow the thumb instead while it is dragged).
 void CLSPlayerWnd::OnPosition(int32_t ms) {
-  UpdatePositionText(ms);
+  SetText(kIdPosText, Format(u"%02d:%02d", ms / 1000 / 60, ms / 1000 % 60));
   if (seekDragging_) return;
-  if (auto* seek = dynamic_cast<IScrollBar*>(FindControl(kIdSeek))) seek->SetPos(ms, true);
+  if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) seek->SetPos(ms, true);
   ShowPosition(ms);
 }
 
-void CLSPlayerWnd::UpdateVolumeTexts() {
-  const int32_t volume = player_.GetVolume();
-  SetText(kIdVolText, Format(u"%d%%", volume));
-  if (auto* slider = dynamic_cast<IScrollBar*>(FindControl(kIdVolume))) slider->SetPos(volume, true);
-}
-
-void CLSPlayerWnd::UpdateButtons() {
-  SetButtonChecked(kIdPlayPause, player_.GetState() == PlayState::kPlaying);
-  SetButtonChecked(kIdShuffle, player_.GetShuffle());
-  SetButtonChecked(kIdRepeat, player_.GetRepeat());
-}
-
-std::u16string CLSPlayerWnd::InfoText() {
-  const PlayState state = player_.GetState();
-  if (state == PlayState::kPaused) return Translate(u"Paused");
-  if (state == PlayState::kStopped) return Translate(u"Stopped");
-  const SongDetails song = player_.CurrentSongDetails();
-  std::u16string bitRate;
-  if (song.bitRate > 0) bitRate = Format(u"%d kbps", song.bitRate / 1000);
-  const std::u16string items[] = {song.artist, song.album, bitRate, song.genre};
-  for (int step = 0; step < 4; ++step) {
-    const std::u16string& item = items[(infoIndex_ + step) % 4];
-    if (!item.empty()) return item;
+void CLSPlayerWnd::Render(const PlayerShown& shown) {
+  SetButtonChecked(kIdPlayPause, shown.playing);
+  SetButtonChecked(kIdShuffle, shown.shuffle);
+  SetButtonChecked(kIdRepeat, shown.repeat);
+  SetText(kIdTitleText, shown.title);
+  SetText(kIdVolText, shown.volumeText);
+  SetText(kIdInfoText, shown.infoLine);
+  if (shown.volume != volumeShown_) {
+    volumeShown_ = shown.volume;
+    if (auto* slider = FindControlAs<IScrollBar>(kIdVolume)) slider->SetPos(shown.volume, true);
   }
-  return {};
+  if (shown.volumeSeek != useVolumeSeek_) {
+    useVolumeSeek_ = shown.volumeSeek;
+    AppSettings().PutInt(keys::kUseVolumeSeek.section, keys::kUseVolumeSeek.key, useVolumeSeek_ ? 1 : 0);
+  }
+  ApplyVolumeSwitch(shown.volumeSeek);
 }
 
-void CLSPlayerWnd::UpdateInfoText() {
-  if (!tempMessage_) SetText(kIdInfoText, InfoText());
-}
+void CLSPlayerWnd::RestartInfoPeriod() { SetTimer(kTimerInfo, CPlayerPresenter::kInfoPeriodMs); }
 
-void CLSPlayerWnd::ShowTempMessage(std::u16string_view text) {
-  tempMessage_ = true;
-  SetText(kIdInfoText, Translate(text));
-  SetTimer(kTimerInfo, kInfoPeriodMs);
-}
+void CLSPlayerWnd::ShowTempMessage(std::u16string_view text) { presenter_.ShowNotice(text); }
 
 // ---- Timers ----
 
 void CLSPlayerWnd::OnTimer(uint32_t id) {
   switch (id) {
     case kTimerInfo:
-      if (tempMessage_) tempMessage_ = false;
-      else infoIndex_ = (infoIndex_ + 1) % 4;
-      UpdateInfoText();
+      presenter_.OnInfoPeriod();
       break;
     case kTimerSleep:
       if (sleepStart_ && Now() - sleepStart_ >= uint64_t(sleepMinutes_) * 60000) {
         player_.Stop();
         sleepStart_ = 0;
         KillTimer(kTimerSleep);
-        UpdateButtons();
-        UpdateInfoText();
+        presenter_.Refresh();
       }
       break;
     default:
@@ -598,77 +459,28 @@ void CLSPlayerWnd::OnTimer(uint32_t id) {
 // ---- Keys ----
 
 void CLSPlayerWnd::OnKeyDown(uint32_t key, uint32_t flags) {
-  const uint32_t modifiers = ShortcutModifiers(flags);
-  if (const uint32_t command = ShortcutCommand(shortcuts_, key, modifiers)) {
+  // The editing style's own keys (Esc, F7, F12, Ctrl+S...) are its while it is shown: no shortcut
+  // takes them.
+  auto* edit = DisplayStyle() == kStyleEdit ? ControlAs<CLyricShowSimpleEditObj>(Display()) : nullptr;
+  if (edit && edit->TakeKey(key, flags)) return;
+  if (const uint32_t command = presenter_.KeyCommand(key, flags)) {
     OnCommand(command);
     return;
   }
   CLyricShowWnd::OnKeyDown(key, flags);
   if (!IsCreated()) return;
+  // The display moves the lyrics with the arrows up and down, unless the skin's key routing gave
+  // it the key already.
   CLyricShowObj* show = Display();
-  const bool editing = show && DisplayStyle() == kStyleEdit;
-  // The editing style takes its keys (Esc, F7, +, -, the arrows up and down...); any other style
-  // moves the lyrics with the arrows up and down.
-  // (Unless the skin's key routing gave it the key already.)
-  if (show && FocusedControl() != show && (editing || key == kVkUp || key == kVkDown)) show->OnKeyDown(key, flags);
-  if (modifiers == kModControl) {
-    if (key == 'Q') OnCommand(kMenuQuit);
-    else if (key == 'L') OnCommand(kMenuOpenLyrics);
-    else if (key == 'S' && !editing) OnCommand(kMenuSaveLyrics);
-    return;
-  }
-  if (modifiers != 0) return;
-  switch (key) {
-    case kVkLeft:
-      SeekBy(-kArrowSeekMs, false);
-      break;
-    case kVkRight:
-      SeekBy(kArrowSeekMs, false);
-      break;
-    case 'Z':
-      OnCommand(kIdPrevious);
-      break;
-    case 'X':
-      OnCommand(kIdPlay);
-      break;
-    case 'C':
-      OnCommand(kIdPlayPause);
-      break;
-    case 'V':
-      OnCommand(kIdStop);
-      break;
-    case 'B':
-      OnCommand(kIdNext);
-      break;
-    case 'D':
-      OnCommand(kMenuDownloadLyrics);
-      break;
-    case kVkF1 + 11:  // F12
-      if (!editing) OnCommand(kMenuStyleEdit);
-      break;
-    default:
-      break;
-  }
+  if (show && FocusedControl() != show && (edit || key == kVkUp || key == kVkDown)) show->OnKeyDown(key, flags);
 }
 
 // ---- ILyricEditHost ----
 
 void CLSPlayerWnd::Seek(int32_t playMs) { player_.SeekTo(playMs); }
-void CLSPlayerWnd::PlayPause() { Play(true); }
+void CLSPlayerWnd::PlayPause() { presenter_.Command(kIdPlayPause); }
 int32_t CLSPlayerWnd::PlayPosition() const { return int32_t(player_.GetPosition()); }
 int32_t CLSPlayerWnd::SongLength() const { return app_.SongLength(); }
-
-// ---- Notices ----
-
-void CLSPlayerWnd::OnPlayerState(PlayState state) {
-  UpdateButtons();
-  if (state == PlayState::kPlaying) {
-    ShowTempMessage(u"Playing");
-  } else {
-    tempMessage_ = false;  // the state is the news
-    UpdateInfoText();
-  }
-}
 
 // ---- Position poll and menu ----
 

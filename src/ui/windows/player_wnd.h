@@ -1,7 +1,8 @@
 // CLSPlayerWnd: the main window the program shows. Over the lyrics layer it adds the player: the
 // play controls, the seek and volume sliders, the title, position, volume and information texts
-// with the notice line, the work area's modes (lyrics, playlist, both), the timers, the keys and
-// keyboard shortcuts, the sleep timer; it follows the player's and the application's events.
+// with the notice line, the work area's modes (lyrics, playlist, both), the timers, the keys, the
+// sleep timer; it follows the player's and the application's signals. What the player controls do
+// and show is decided by its CPlayerPresenter; the window draws it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,41 +14,14 @@
 #include "base/signal.h"
 #include "display/lyric_sync_editor.h"
 #include "player/player.h"
-#include "ui/windows/key_shortcuts.h"
 #include "ui/windows/lyric_show_wnd.h"
+#include "ui/windows/player_presenter.h"
 
 namespace cz {
 
 class CPlayer;
-class CPlaylistCtrl;
 
-// Ids of the player controls and texts.
-enum PlayerControlId : uint32_t {
-  kIdPlay = 16,
-  kIdPlayPause = 15,
-  kIdPause = 17,
-  kIdStop = 18,
-  kIdBackward = 19,
-  kIdForward = 20,
-  kIdPrevious = 43,
-  kIdNext = 44,
-  kIdSeek = 45,
-  kIdVolInc = 46,
-  kIdVolDec = 47,
-  kIdVolImage = 48,
-  kIdVolSwitch = 49,
-  kIdVolume = 50,
-  kIdMute = 51,
-  kIdShuffle = 53,
-  kIdRepeat = 54,
-  kIdLpSwitch = 56,
-  kIdTitleText = 57,
-  kIdPosText = 58,
-  kIdVolText = 59,
-  kIdInfoText = 61,
-};
-
-class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditHost {
+class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditHost, public IPlayerView {
  public:
   static constexpr uint32_t kTimerInfo = 8;    // 5 s: information rotation, end of a notice
   static constexpr uint32_t kTimerSleep = 21;  // 2 s: the sleep timer's check
@@ -84,9 +58,12 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   // Stores the mode and lays the work area out again.
   void SetWorkAreaMode(int mode);
   bool SleepTimerRunning() const { return sleepStart_ != 0; }
-  // Where a relative seek lands: not before 0 nor past a known length; the seek buttons round
-  // down to whole seconds.
-  static int64_t SeekTarget(int64_t position, int32_t deltaMs, bool wholeSeconds, int32_t lengthMs);
+  // What the player controls do and show; the program's player events may go straight to it.
+  CPlayerPresenter& Presenter() { return presenter_; }
+
+  // ---- IPlayerView ----
+  void Render(const PlayerShown& shown) override;
+  void RestartInfoPeriod() override;
 
   // ---- CSkin and CBaseWnd ----
   bool SetProperty(std::u16string_view name, std::u16string_view value) override;
@@ -113,17 +90,9 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   void Quit() override;
 
  private:
-  // The program's events: the player's and the application's.
+  // The program's signals: the player's and the application's.
   void Subscribe();
-  void OnPosition(int32_t ms);
-  void OnPlayerState(PlayState state);
-  void Play(bool toggle);
-  void SeekBy(int32_t deltaMs, bool wholeSeconds);
-  void SetVolume(int32_t volume);
-  void ToggleMute();
-  void ToggleShuffle();
-  void ToggleRepeat();
-  void ApplyVolumeSwitch();
+  void ApplyVolumeSwitch(bool useSeek);
   void EditSleepTimer();
   void ChooseFiles(bool replace);
   void ChooseFolder(bool replace);
@@ -135,24 +104,20 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
 
   void SetText(uint32_t id, std::u16string_view text);
   void UpdateSongTexts();
-  void UpdatePositionText(int64_t position);
-  void UpdateVolumeTexts();
-  void UpdateButtons();
-  void UpdateInfoText();
-  std::u16string InfoText();
+  // The player's one clock.
+  void OnPosition(int32_t ms);
   uint64_t Now() const;
-  CPlaylistCtrl* Playlist() const;
 
   CPlayer& player_;
+  CPlayerControl control_;
+  CPlayerPresenter presenter_;
   std::function<void()> quit_;
   std::function<uint64_t()> clock_;
-  std::vector<KeyShortcut> shortcuts_;
   int workAreaMode_ = kAreaBoth;
   bool volumeSwitch_ = false;  // the skin's "EnableVolumeSwitch"
-  bool useVolumeSeek_ = true;
+  bool useVolumeSeek_ = true;  // as stored
+  int32_t volumeShown_ = -1;   // on the volume slider; -1: to be set
   bool seekDragging_ = false;
-  int infoIndex_ = 0;
-  bool tempMessage_ = false;
   uint64_t sleepStart_ = 0;
   int32_t sleepMinutes_ = 30;
   std::vector<Subscription> subscriptions_;

@@ -24,6 +24,8 @@ class CPlaylistCtrlNotify final : public INotifyObj {
   enum Code : int32_t { kActivate = 0, kSelectionChanged = 1, kListChanged = 2 };
   CPlaylistCtrlNotify(uint32_t id, CUIObject* sender, Code code) : id_(id), sender_(sender), code_(code) {}
   std::u16string_view SenderClassName() const override { return u"ListCtrl"; }
+  static constexpr ControlKind kKind{"ListCtrlEvent"};
+  const void* AsKind(const ControlKind& kind) const override { return &kind == &kKind ? this : nullptr; }
   uint32_t ControlId() const { return id_; }
   CUIObject* Sender() const { return sender_; }
   Code GetCode() const { return code_; }
@@ -60,6 +62,8 @@ class CPlaylistCtrl final : public CUIObject {
   void Draw(IKzGraphicsBase& g) override;
   void OnSize(int32_t width, int32_t height) override;
   std::u16string_view GetClassName() const override { return u"ListCtrl"; }
+  static constexpr ControlKind kKind{"ListCtrl"};
+  void* AsKind(const ControlKind& kind) override { return &kind == &kKind ? this : CUIObject::AsKind(kind); }
 
   // ---- The rows ----
   void AddColumn(std::u16string_view header, int32_t width);
