@@ -37,7 +37,7 @@ net               base platform runtime
 filedb            base runtime
 lyricsserver      base platform runtime settings xml lyrics net
 download          base platform runtime settings net
-online            base platform runtime settings tags lyrics lyrics/tags lyrics/search net lyricsserver filedb download
+online            base platform runtime settings tags lyrics lyrics/tags lyrics/search lyricsserver filedb download
 update            base platform runtime settings xml download online
 app               base platform runtime settings lyrics lyrics/tags lyrics/search playlist player online update
 ui/windows        base platform runtime settings window lyrics/search skin display player app

@@ -20,23 +20,15 @@ using WindowHandle = uint32_t;  // 0 is no window
 
 // Every message id the program uses, in one enum so that no two share a value. The program and its
 // windows talk through typed events (base/signal.h) and closures (PostTask); numbers are left for the
-// window system's own messages and for workers that answer an object of their own layer.
+// window system's own messages, the end of a work object and the terminal's keys.
 enum MessageId : uint32_t {
   kWmQuit = 0x0012,
   kWmCommand = 0x0111,
   kWmTimer = 0x0113,  // wParam: the timer's id
   kWmUser = 0x0400,
-  kWmWorkDone,           // runtime/thread.h: a work object ended
-  kWmWindowUser,         // CBaseWnd's own user message
-  kWmAutoSearchDone,     // the online search stored an automatic search's results
-  kWmDownloadEnded,      // a download ended; the task in the data
-  kWmDownloadDone,       // a download succeeded; the task in the data
-  kWmSongLyricsArrived,  // downloaded lyrics arrived for a song
-  kWmTerminalKey,        // the terminal player's key; wParam: the key
-  kAppNotify,            // the player's notices to the user-interface thread; wParam: the kind
-  kWmSongLyricsFound,    // a song's lyrics were looked for on a work thread
-  kWmSongLyricsStored,   // downloaded lyrics were stored with their song
-  kWmNotice,             // a notice for the notice line; the data is its text
+  kWmWorkDone,     // runtime/thread.h: a work object ended
+  kWmWindowUser,   // CBaseWnd's own user message
+  kWmTerminalKey,  // the terminal player's key; wParam: the key
 };
 
 // A copy owned by a message, for payloads such as titles. It remembers the type it was made from, so
