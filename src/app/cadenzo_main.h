@@ -43,9 +43,10 @@ class CCadenzoMain {
 
   // ---- The song-change path.
   CSongLyrics& Lyrics() { return lyrics_; }
-  const std::u16string& SongTitle() const { return lyrics_.Song().title; }
-  const std::u16string& SongPath() const { return lyrics_.Song().path; }
-  int32_t SongLength() const { return lyrics_.Song().lengthMs; }
+  // The player's current song.
+  const std::u16string& SongTitle() const { return lyrics_.Current().title; }
+  const std::u16string& SongPath() const { return lyrics_.Current().path; }
+  int32_t SongLength() const { return lyrics_.Current().lengthMs; }
   std::u16string SongKey() const { return lyrics_.SongKey(); }
   // Looks for the current song's lyrics again.
   void ReloadLyrics() { lyrics_.Reload(); }

@@ -38,11 +38,13 @@ void CSongLyrics::Attach(MessageLoop& loop, CPlayer& player, COnlineLyrics& onli
   online_ = &online;
   tasks_ = std::make_unique<LoopTasks>(loop);
   online.SetLocalSearch(&search_);
+  songChanged_ = player.Events().song.Subscribe([this](const PlayerSong& song) { current_ = song; });
   started_ = player.Events().songStarted.Subscribe([this](const PlayerSong& song) { OnSongStarted(song); });
   stored_ = online.Events().stored.Subscribe([this](const StoredLyrics& stored) { OnStored(stored); });
 }
 
 void CSongLyrics::Detach() {
+  songChanged_.Cancel();
   started_.Cancel();
   stored_.Cancel();
   jobs_.JoinAll();
@@ -71,12 +73,13 @@ void CSongLyrics::OnSongStarted(const PlayerSong& song) {
     song_.index = song.index;
     return;
   }
-  song_ = song;
+  current_ = song;
   Reload();
 }
 
 bool CSongLyrics::Reload() {
   if (!OfferSave()) return false;
+  song_ = current_;
   const uint64_t serial = ++serial_;
   doc_.Clear();
   ready_.Publish({LyricsReady::kCleared, {}});
@@ -111,7 +114,8 @@ void CSongLyrics::StartJob(uint64_t serial, std::u16string known, LyricsReady::K
 
 void CSongLyrics::OnReply(const Reply& reply) {
   jobs_.Reap(reply.job);
-  if (reply.serial != serial_ || reply.songKey != SongKey()) return;  // another song has started since
+  // Another song has started since.
+  if (reply.serial != serial_ || reply.songKey != SongKeyOf(song_.path, song_.title)) return;
   // The user opened lyrics of their own meanwhile.
   if (reply.kind == LyricsReady::kFound && doc_.IsLoaded()) return;
   doc_ = std::move(reply.doc);

@@ -50,16 +50,18 @@ class CSongLyrics {
   // Every song's lyrics come from this file instead of the search (the command line's --lyrics).
   void SetFixedLyrics(std::u16string path) { fixed_ = std::move(path); }
 
-  // The song the document is for (the last one started).
+  // The player's current song, started or not: what the lyrics commands act on.
+  const PlayerSong& Current() const { return current_; }
+  // The song the document is for (the last one whose lyrics were looked for).
   const PlayerSong& Song() const { return song_; }
-  // The song's path as the lyrics features use it ("file:" taken off; a cue sheet's track gets a
-  // key of its own); the title when there is no path.
-  std::u16string SongKey() const { return SongKeyOf(song_.path, song_.title); }
+  // The current song's path as the lyrics features use it ("file:" taken off; a cue sheet's track
+  // gets a key of its own); the title when there is no path.
+  std::u16string SongKey() const { return SongKeyOf(current_.path, current_.title); }
   static std::u16string SongKeyOf(std::u16string_view path, std::u16string_view title);
 
   // A song started: unless it is the one the document is for already, its lyrics are looked for.
   void OnSongStarted(const PlayerSong& song);
-  // Looks for the current song's lyrics again (they arrived, or the user asked). False when a
+  // Looks for the current song's lyrics (again: they arrived, or the user asked). False when a
   // cancelled save kept the document.
   bool Reload();
   // A song's lyrics are being looked for.
@@ -85,6 +87,7 @@ class CSongLyrics {
 
   MessageLoop* loop_ = nullptr;
   COnlineLyrics* online_ = nullptr;
+  PlayerSong current_;
   PlayerSong song_;
   CKzData doc_;
   CLyricsLocalSearch search_;
@@ -92,6 +95,7 @@ class CSongLyrics {
   SavePrompt savePrompt_;
   std::u16string fixed_;
   Signal<LyricsReady> ready_;
+  Subscription songChanged_;
   Subscription started_;
   Subscription stored_;
   std::unique_ptr<LoopTasks> tasks_;
