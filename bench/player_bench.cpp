@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "base/text.h"
 #include "player/player.h"
+#include "player/player_engine.h"
 #include "playlist/playlist_files.h"
 
 namespace {
@@ -76,7 +77,7 @@ void BM_AddFolder5000(benchmark::State& state) {
   const std::u16string folder = cz::U16(FolderPath());
   cz::MessageLoop loop;
   cz::CPlayer player;
-  player.Init(nullptr, loop, Engine());
+  player.Init(loop, cz::DriveEngine(Engine()));
   for (auto _ : state) {
     player.ClearPlaylist();
     player.AddFolder(folder, true);

@@ -83,10 +83,15 @@ class TerminalPlayer {
     }));
     subscriptions_.push_back(events.listEnded.Subscribe([this] {
       // A key pressed since may have started a song again.
-      if (player_.GetState() == PlayState::kStopped) {
-        EndSong();
-        MessageLoop::Main().Quit(0);
+      if (player_.GetState() != PlayState::kStopped) return;
+      // The last song is shown with its lyrics before the run ends.
+      if (pending_ && app_.Lyrics().Looking()) {
+        quitWhenShown_ = true;
+        return;
       }
+      ShowPending();
+      EndSong();
+      MessageLoop::Main().Quit(0);
     }));
     subscriptions_.push_back(app_.LyricsEvents().Subscribe([this](const LyricsReady& ready) { OnLyrics(ready); }));
     subscriptions_.push_back(app_.Notices().Subscribe([this](const std::u16string& text) {
@@ -107,9 +112,20 @@ class TerminalPlayer {
  private:
   // A new song is shown once its lyrics were looked for (the same song again at once).
   void OnSongStarted(const PlayerSong& song) {
+    ShowPending();
     EndSong();
     started_ = song;
+    pending_ = true;
+    quitWhenShown_ = false;  // a key started a song again
     if (!app_.Lyrics().Looking()) ShowSong();
+  }
+
+  // A song that ended before its lyrics were found (a fast sink, a very short song) is still
+  // announced; the answer for it is dropped.
+  void ShowPending() {
+    if (!pending_) return;
+    found_ = false;
+    ShowSong();
   }
 
   void OnLyrics(const LyricsReady& ready) {
@@ -121,6 +137,10 @@ class TerminalPlayer {
                      Utf16ToUtf8(ResultText(ready.outcome.loadResult)).c_str());
       if (!songActive_) {
         ShowSong();
+        if (quitWhenShown_) {
+          EndSong();
+          MessageLoop::Main().Quit(0);
+        }
         return;
       }
     }
@@ -136,6 +156,7 @@ class TerminalPlayer {
     status_.offsetMs = app_.Document().Offset();
     status_.positionMs = 0;
     view_.OnSong(started_.index, player_.PlaylistCount(), started_.title, started_.path, app_.Document(), found_);
+    pending_ = false;
     songActive_ = true;
     userMoved_ = false;
     Redraw();
@@ -255,10 +276,12 @@ class TerminalPlayer {
   std::vector<Subscription> subscriptions_;
   PlayerStatus status_;
   PositionRate rate_;
-  PlayerSong started_;       // the last song that started
-  bool found_ = false;       // the document holds the song's lyrics, not the search prompt
-  bool songActive_ = false;  // a song is shown and playing
-  bool userMoved_ = false;   // the user left the song before its end
+  PlayerSong started_;          // the last song that started
+  bool found_ = false;          // the document holds the song's lyrics, not the search prompt
+  bool songActive_ = false;     // a song is shown and playing
+  bool pending_ = false;        // started_ waits for its lyrics to be shown
+  bool quitWhenShown_ = false;  // the list ended while its last song waited
+  bool userMoved_ = false;      // the user left the song before its end
   bool failed_ = false;
 };
 

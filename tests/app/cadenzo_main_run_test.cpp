@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cadenzo_main.h"
@@ -8,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "platform/app_paths.h"
 #include "platform/files.h"
+#include "player/player_engine.h"
 #include "settings/settings_keys.h"
 #include "test_support.h"
 #include "update/version_update.h"
@@ -18,21 +20,12 @@ namespace {
 
 using test::TempDir;
 
-// The main window as start-up sees it: every call is written down; being made attaches it.
+// The main window as start-up sees it: every call is written down.
 class FakeWindow final : public IAppWindow {
  public:
-  FakeWindow(CCadenzoMain& app, MessageLoop& loop) : app_(app), loop_(loop) {}
-  ~FakeWindow() override {
-    if (handle_) loop_.RemoveWindow(handle_);
-  }
   bool CreateMainWindow() override {
     calls.push_back("create");
-    if (!canCreate) return false;
-    handle_ = loop_.AddWindow([this](const Message& m) {
-      if (m.id == kAppNotify) ++notices;
-    });
-    app_.Attach(loop_, handle_);
-    return true;
+    return canCreate;
   }
   void RefillPlaylist() override { calls.push_back("refill"); }
   void PlayPauseCommand() override { calls.push_back("playpause"); }
@@ -40,14 +33,14 @@ class FakeWindow final : public IAppWindow {
   void StopAndStoreState() override { calls.push_back("store"); }
 
   bool canCreate = true;
-  int notices = 0;
   std::vector<std::string> calls;
-
- private:
-  CCadenzoMain& app_;
-  MessageLoop& loop_;
-  WindowHandle handle_ = 0;
 };
+
+std::shared_ptr<PlayerEngine> TestEngine() {
+  engine::Ref<engine::CVAradov> e(new engine::CVAradov());
+  EXPECT_EQ(e->Init(), kOk);
+  return DriveEngine(engine::Ref<engine::IVAradov>(e.get()));
+}
 
 void PutInt(const SettingKey& key, int32_t value) { AppSettings().PutInt(key.section, key.key, value); }
 void PutString(const SettingKey& key, const std::string& value) {
@@ -72,11 +65,7 @@ class AppRunTest : public ::testing::Test {
   }
 
   bool Start(const std::vector<std::string>& args = {}) {
-    engine::Ref<engine::CVAradov> e(new engine::CVAradov());
-    EXPECT_EQ(e->Init(), kOk);
-    std::vector<std::u16string> wide;
-    for (const auto& a : args) wide.push_back(U16(a));
-    return app.Init(window, player, wide, loop, engine::Ref<engine::IVAradov>(e.get()));
+    return app.Init(window, player, Wide(args), loop, TestEngine());
   }
   // An empty file: adding reads no audio.
   std::string Song(const std::string& name) {
@@ -104,7 +93,7 @@ class AppRunTest : public ::testing::Test {
   MessageLoop loop;
   CCadenzoMain app;
   CPlayer player;
-  FakeWindow window{app, loop};
+  FakeWindow window;
   int quits = 0;
 };
 
@@ -136,7 +125,7 @@ TEST_F(AppRunTest, StartUpRestoresTheLastListWithoutPlayingIt) {
   EXPECT_EQ(window.calls, (std::vector<std::string>{"create", "refill"}));
   EXPECT_EQ(List(), (std::vector<std::string>{a, b}));
   EXPECT_EQ(player.GetCurrentIndex(), 1);
-  EXPECT_EQ(player.GetState(), engine::kStateStopped);
+  EXPECT_EQ(player.GetState(), PlayState::kStopped);
   EXPECT_EQ(GetInt(keys::kQuitNOk), 2);
   EXPECT_EQ(U8(app.VersionText()).rfind("Cadenzo ", 0), 0u);
   EXPECT_FALSE(app.CurrentList().changed);
@@ -160,7 +149,7 @@ TEST_F(AppRunTest, AWindowThatCannotBeMadeEndsTheStart) {
   EXPECT_FALSE(Start({Song("a.wav")}));
   EXPECT_EQ(window.calls, (std::vector<std::string>{"create"}));
   EXPECT_FALSE(app.Running());
-  EXPECT_EQ(player.Engine(), nullptr);
+  EXPECT_FALSE(player.HasEngine());
 }
 
 TEST_F(AppRunTest, FilesGivenAtStartAreTakenAsAHandedOverList) {
@@ -192,29 +181,28 @@ TEST_F(AppRunTest, TheEndOfARunSavesTheListAndThePlayersValuesThenQuits) {
   const std::string text = test::ReadFileBytes(saved);
   EXPECT_NE(text.find(a), std::string::npos);
   EXPECT_NE(text.find(b), std::string::npos);
-  // Once only, and the player no longer reaches the window.
+  // Once only, and the player's songs are no longer followed.
   app.EndRun();
   EXPECT_EQ(quits, 1);
+  int ready = 0;
+  const Subscription counted = app.LyricsEvents().Subscribe([&](const LyricsReady&) { ++ready; });
+  player.Events().songStarted.Publish(PlayerSong{u"Late", U16(a), 1000, 0});
   loop.RunFor(10);
-  const int before = window.notices;
-  app.OnPlayerState(engine::kStatePlaying);
-  loop.RunFor(10);
-  EXPECT_EQ(window.notices, before);
+  EXPECT_EQ(ready, 0);
+  EXPECT_TRUE(app.SongTitle().empty());
 }
 
 TEST_F(AppRunTest, TheNextStartRestoresWhatTheEndOfARunSaved) {
   ASSERT_TRUE(Start());
   const std::string a = Song("a.wav"), b = Song("b.wav");
   app.AddPaths(Wide({a, b}));
-  player.Engine()->SetCurrentIndex(1);
+  player.SetCurrentIndex(1);
   app.EndRun();
 
   CCadenzoMain next;
   CPlayer nextPlayer;
-  FakeWindow nextWindow(next, loop);
-  engine::Ref<engine::CVAradov> e(new engine::CVAradov());
-  ASSERT_EQ(e->Init(), kOk);
-  ASSERT_TRUE(next.Init(nextWindow, nextPlayer, {}, loop, engine::Ref<engine::IVAradov>(e.get())));
+  FakeWindow nextWindow;
+  ASSERT_TRUE(next.Init(nextWindow, nextPlayer, {}, loop, TestEngine()));
   std::vector<std::string> list;
   for (const auto& p : nextPlayer.PlaylistSnapshot()) list.push_back(U8(p));
   EXPECT_EQ(list, (std::vector<std::string>{a, b}));
@@ -302,25 +290,21 @@ TEST_F(AppRunTest, TheVersionCheckRunsUnlessTheProgramMayNeverConnect) {
     AppSettings().PutString(kMainSection, u"CheckVerTime", u"");
     CCadenzoMain run;
     CPlayer runPlayer;
-    FakeWindow runWindow(run, loop);
+    FakeWindow runWindow;
     VersionNotice notice;
     run.SetVersionNoticeView(&notice);
     run.SetQuit([] {});
-    engine::Ref<engine::CVAradov> e(new engine::CVAradov());
-    ASSERT_EQ(e->Init(), kOk);
-    ASSERT_TRUE(run.Init(runWindow, runPlayer, {}, loop, engine::Ref<engine::IVAradov>(e.get())));
+    ASSERT_TRUE(run.Init(runWindow, runPlayer, {}, loop, TestEngine()));
     // The check notes its day when it asks for the version file.
     EXPECT_EQ(AppSettings().GetString(kMainSection, u"CheckVerTime", u"").empty(), inet == 3);
-    // The file's answer, as the download manager posts it to the window.
+    // The file's answer, as the download manager tells it from its thread.
     DownloadTask task;
     task.destination = U16(dir.File("kzver.xml"));
     task.SetPurpose(1);
     test::WriteFileBytes(dir.File("kzver.xml"),
                          "<?xml version=\"1.0\"?><cadenzoinfo><curversion version=\"99.1.2\"/></cadenzoinfo>");
-    Message m;
-    m.id = kWmDownloadDone;
-    m.data = std::make_shared<const DownloadTask>(task);
-    EXPECT_TRUE(run.HandleMessage(m));
+    std::thread([&] { run.Online().VersionFileArrived(task); }).join();
+    loop.RunFor(10);
     EXPECT_EQ(notice.shown.size(), inet == 3 ? 0u : 1u);
     run.EndRun();
   }

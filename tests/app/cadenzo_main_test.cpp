@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
+#include <cstdlib>
 
-#include "base/text.h"
 #include "app_fixture.h"
+#include "base/text.h"
+#include "engine/core/engine.h"
+#include "player/player_engine.h"
 #include "test_support.h"
 
 namespace cz {
 namespace {
-
-using test::TempDir;
 
 TEST(CadenzoMainSongKey, FileSchemeIsDroppedAndCueTracksGetTheirOwnKey) {
   const struct {
@@ -23,89 +24,56 @@ TEST(CadenzoMainSongKey, FileSchemeIsDroppedAndCueTracksGetTheirOwnKey) {
       {u"/m/Album.cue", u"A - B", u"/m/Album.cue - A - B.cue"},
       {u"", u"Only Title", u"Only Title"},
   };
-  for (const auto& c : cases) EXPECT_EQ(U8(CCadenzoMain::SongKeyOf(c.path, c.title)), U8(c.want));
+  for (const auto& c : cases) EXPECT_EQ(U8(CSongLyrics::SongKeyOf(c.path, c.title)), U8(c.want));
 }
 
-class SongChangeTest : public test::AppFixture {
+// The whole way from the engine: the song a real player starts reaches the application with its
+// title, path and length, and its lyrics fill the document; once detached, songs are not followed.
+class PlayedSongTest : public test::AppFixture {
  protected:
   void SetUp() override {
-    window = loop.AddWindow([this](const Message& m) {
-      if (m.id == kAppNotify && m.wParam == kNotifySongChanged) {
-        app.AcceptSongChange(m);
-        ++changes;
-      }
-    });
-    app.Attach(loop, window);
+    engine::Ref<engine::CVAradov> e(new engine::CVAradov());
+    ASSERT_EQ(e->Init(), kOk);
+    player.Init(loop, DriveEngine(engine::Ref<engine::IVAradov>(e.get())));
   }
-  // The notice comes from another thread, as from a decoding thread.
-  void ChangeTo(const std::string& path, const std::string& title) {
-    std::thread([&] { app.OnSongChanged(U16(title), U16(path), 10000); }).join();
-    loop.RunFor(20);
+  void TearDown() override { player.Shutdown(); }
+  // Paced by the clock, so that the song lasts.
+  bool Play(int32_t index) {
+    setenv("CADENZO_AUDIO", "null", 1);
+    const bool started = player.PlayIndex(index);
+    setenv("CADENZO_AUDIO", "null:0", 1);
+    return started;
   }
-
-  int changes = 0;
+  std::string Song(const std::string& name) {
+    const std::string path = dir.File(name);
+    EXPECT_EQ(test::RunCommand("sox -n -r 8000 -c 1 -b 16 '" + path + "' trim 0 1.5"), 0);
+    player.AddFile(U16(path));
+    return path;
+  }
+  // Runs the loop until the player's song reached the document, or lookups ended.
+  void WaitForLyrics() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Kinds().size() < 2 && std::chrono::steady_clock::now() < until) loop.RunFor(10);
+  }
 };
 
-TEST_F(SongChangeTest, TheSongArrivesAsACopyInsideTheMessage) {
-  ChangeTo(dir.File("a.mp3"), "Art - Song");
-  EXPECT_EQ(changes, 1);
-  EXPECT_EQ(U8(app.SongTitle()), "Art - Song");
-  EXPECT_EQ(U8(app.SongPath()), dir.File("a.mp3"));
-  EXPECT_EQ(app.SongLength(), 10000);
-  app.Detach();
-  ChangeTo(dir.File("b.mp3"), "Other");
-  EXPECT_EQ(changes, 1);
-}
-
-TEST_F(SongChangeTest, LyricsBesideTheSongAreLoaded) {
+TEST_F(PlayedSongTest, TheStartedSongAndItsLyricsReachTheApplication) {
+  const std::string a = Song("a.wav"), b = Song("b.wav");
   test::WriteFileBytes(dir.File("a.lrc"), "[00:01.00]first\n[00:02.00]second\n");
-  ChangeTo(dir.File("a.mp3"), "Art - Song");
-  SongLyricsOutcome outcome;
-  ASSERT_TRUE(app.LoadSongLyrics(&outcome));
-  EXPECT_TRUE(outcome.loaded);
+  ASSERT_TRUE(Play(0));
+  WaitForLyrics();
+  EXPECT_EQ(U8(app.SongTitle()), "a.wav");
+  EXPECT_EQ(U8(app.SongPath()), a);
+  EXPECT_EQ(app.SongLength(), 1500);
+  ASSERT_EQ(Kinds(), (std::vector<LyricsReady::Kind>{LyricsReady::kCleared, LyricsReady::kFound}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"first", "second"}));
-}
 
-TEST_F(SongChangeTest, TheAssociationWinsAndAMarkedSongGetsThePrompt) {
-  test::WriteFileBytes(dir.File("a.lrc"), "[00:01.00]beside\n");
-  test::WriteFileBytes(dir.File("chosen.lrc"), "[00:01.00]chosen\n");
-  ASSERT_EQ(app.LocalSearch().Associate(U16(dir.File("a.mp3")), U16(dir.File("chosen.lrc"))), kOk);
-  ChangeTo(dir.File("a.mp3"), "Art - Song");
-  ASSERT_TRUE(app.LoadSongLyrics());
-  EXPECT_EQ(Rows(), std::vector<std::string>{"chosen"});
-
-  ASSERT_EQ(app.LocalSearch().Associate(U16(dir.File("a.mp3")), u""), kOk);
-  SongLyricsOutcome outcome;
-  ASSERT_TRUE(app.LoadSongLyrics(&outcome));
-  EXPECT_FALSE(outcome.loaded);
-  EXPECT_FALSE(outcome.startOnlineSearch);
-  ASSERT_FALSE(Rows().empty());
-  EXPECT_EQ(Rows().front(), "Art - Song");
-}
-
-TEST_F(SongChangeTest, ASongWithoutLyricsShowsTheSearchPrompt) {
-  ChangeTo(dir.File("quiet.mp3"), "Nobody - Nothing");
-  SongLyricsOutcome outcome;
-  ASSERT_TRUE(app.LoadSongLyrics(&outcome));
-  EXPECT_FALSE(outcome.loaded);
-  EXPECT_TRUE(outcome.startOnlineSearch);
-  ASSERT_FALSE(Rows().empty());
-  EXPECT_EQ(Rows().front(), "Nobody - Nothing");
-}
-
-TEST_F(SongChangeTest, ACancelledSaveKeepsTheModifiedLyrics) {
-  test::WriteFileBytes(dir.File("a.lrc"), "[00:01.00]mine\n");
-  ChangeTo(dir.File("a.mp3"), "Art - Song");
-  ASSERT_TRUE(app.LoadSongLyrics());
-  app.Document().SetOffset(400);
-  app.SetSavePrompt([] { return 2; });
-  ChangeTo(dir.File("b.mp3"), "Other");
-  EXPECT_FALSE(app.LoadSongLyrics());
-  EXPECT_EQ(app.Document().Offset(), 400);
-
-  app.SetSavePrompt([] { return 6; });
-  EXPECT_TRUE(app.LoadSongLyrics());
-  EXPECT_NE(test::ReadFileBytes(dir.File("a.lrc")).find("[offset:400]"), std::string::npos);
+  app.Detach();
+  Forget();
+  ASSERT_TRUE(Play(1));
+  loop.RunFor(100);
+  EXPECT_EQ(U8(app.SongPath()), a);
+  EXPECT_TRUE(ready.empty());
 }
 
 }  // namespace

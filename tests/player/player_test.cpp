@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/decoders/pcm_decoders.h"
+#include "player/player_engine.h"
 #include "platform/files.h"
 #include "base/text.h"
 #include "test_support.h"
@@ -19,17 +20,18 @@ namespace {
 using engine::Ref;
 using test::TempDir;
 
-struct Heard final : IPlayerListener {
-  std::mutex m;
+// What the player told, on the loop's thread.
+struct Heard {
+  explicit Heard(PlayerEvents& events)
+      : song(events.song.Subscribe([this](const PlayerSong& s) { songs.emplace_back(U8(s.title), U8(s.path)); })),
+        started(events.songStarted.Subscribe([this](const PlayerSong& s) { starts.push_back(s); })),
+        position(events.position.Subscribe([this](int32_t) { ++positions; })),
+        state(events.state.Subscribe([this](PlayState s) { states.push_back(s); })) {}
   std::vector<std::pair<std::string, std::string>> songs;  // title, path
+  std::vector<PlayerSong> starts;
+  std::vector<PlayState> states;
   int positions = 0;
-  void OnSongChanged(const std::u16string& title, const std::u16string& path, int32_t) override {
-    std::lock_guard l(m);
-    songs.emplace_back(U8(title), U8(path));
-  }
-  void OnPlayerState(int32_t) override {}
-  // On the loop's thread, as the test's own calls.
-  void OnPosition(int32_t) override { ++positions; }
+  Subscription song, started, position, state;
 };
 
 class PlayerTest : public ::testing::Test {
@@ -37,13 +39,15 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     Ref<engine::CVAradov> e(new engine::CVAradov());
     ASSERT_EQ(e->Init(), kOk);
-    player.Init(&heard, loop, Ref<engine::IVAradov>(e.get()));
+    engine = Ref<engine::IVAradov>(e.get());
+    player.Init(loop, DriveEngine(engine));
   }
   void TearDown() override { player.Shutdown(); }
 
+  // The engine's own list, not the player's copy of it.
   std::vector<std::string> ListPaths() {
     std::vector<std::string> out;
-    Ref<engine::IPlaylist> list = player.Engine()->GetPlaylist();
+    Ref<engine::IPlaylist> list = engine->GetPlaylist();
     for (int32_t i = 0; list && i < list->GetCount(); ++i) {
       Ref<engine::IMedia> m;
       list->GetItem(i, m);
@@ -58,9 +62,10 @@ class PlayerTest : public ::testing::Test {
   }
   void Add(const std::string& path) { player.AddFile(U16(path)); }
 
-  Heard heard;
   MessageLoop loop;
   CPlayer player;
+  Heard heard{player.Events()};
+  Ref<engine::IVAradov> engine;
 };
 
 TEST(PlayerVolume, StepsGoToTheNextMultipleOfFiveWithinRange) {
@@ -74,18 +79,6 @@ TEST(PlayerVolume, StepsGoToTheNextMultipleOfFiveWithinRange) {
   }
 }
 
-TEST_F(PlayerTest, DisplayTextFromArtistTitleOrFileName) {
-  const struct {
-    const char16_t *artist, *title, *want;
-  } cases[] = {{u"A", u"T", u"A - T"}, {u"", u"T", u"T"}, {u"", u"", u"x"}};
-  for (const auto& c : cases) {
-    Ref<engine::IMedia> m = player.Engine()->NewMedia(u"/Music/x.mp3");
-    if (*c.artist) m->SetInfo(engine::info::kArtist, c.artist, true);
-    if (*c.title) m->SetInfo(engine::info::kTitle, c.title, true);
-    EXPECT_EQ(U8(CPlayer::DisplayText(*m)), U8(c.want));
-  }
-}
-
 TEST_F(PlayerTest, SongsOfTheSameTitleAreEachReported) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.File("a").c_str(), 0755), 0);
@@ -94,13 +87,38 @@ TEST_F(PlayerTest, SongsOfTheSameTitleAreEachReported) {
   Add(Song(dir.File("b/same.wav")));
   player.PlayIndex(0);
   player.Stop();
-  player.Engine()->SetCurrentIndex(1);
-  player.Engine()->SetCurrentIndex(1);  // unchanged: nothing new to report
-  std::lock_guard l(heard.m);
+  player.SetCurrentIndex(1);
+  player.SetCurrentIndex(1);  // unchanged: nothing new to report
+  loop.RunFor(20);
   ASSERT_GE(heard.songs.size(), 2u);
   EXPECT_EQ(heard.songs.front(), std::make_pair(std::string("same.wav"), dir.File("a/same.wav")));
   EXPECT_EQ(heard.songs.back(), std::make_pair(std::string("same.wav"), dir.File("b/same.wav")));
   EXPECT_EQ(U8(player.GetSongPath()), dir.File("b/same.wav"));
+}
+
+// What a listener of the song's start needs comes with it: the lyrics look for the song by its path
+// and title, the display times them by its length, the list marks its index.
+TEST_F(PlayerTest, ASongsStartArrivesWithItsTitlePathLengthAndIndex) {
+  TempDir dir;
+  Add(Song(dir.File("first.wav")));
+  Add(Song(dir.File("second.wav"), "1.5"));
+  setenv("CADENZO_AUDIO", "null:0", 1);
+  ASSERT_TRUE(player.PlayIndex(1));
+  for (int i = 0; i < 100 && heard.starts.empty(); ++i) loop.RunFor(10);
+  ASSERT_EQ(heard.starts.size(), 1u);
+  const PlayerSong& s = heard.starts.front();
+  EXPECT_EQ(U8(s.title), "second.wav");
+  EXPECT_EQ(U8(s.path), dir.File("second.wav"));
+  EXPECT_EQ(s.lengthMs, 1500);
+  EXPECT_EQ(s.index, 1);
+  ASSERT_FALSE(heard.songs.empty());
+  EXPECT_EQ(heard.songs.back(), std::make_pair(std::string("second.wav"), dir.File("second.wav")));
+  ASSERT_FALSE(heard.states.empty());
+  EXPECT_EQ(heard.states.front(), PlayState::kPlaying);
+  player.Stop();
+  for (int i = 0; i < 100 && heard.states.back() != PlayState::kStopped; ++i) loop.RunFor(10);
+  EXPECT_EQ(heard.states.back(), PlayState::kStopped);
+  EXPECT_EQ(player.GetState(), PlayState::kStopped);
 }
 
 TEST_F(PlayerTest, AddFileAppendsPlaylistsAndSkipsDuplicatesAndUnknownKinds) {
@@ -141,7 +159,7 @@ TEST(PlayerDecoders, PlayableKindsAreTheEnginesOwn) {
   MessageLoop loop;
   CPlayer player;
   EXPECT_FALSE(player.IsPlayableExtension(u".wav"));  // no engine yet: nothing plays
-  player.Init(nullptr, loop, Ref<engine::IVAradov>(e.get()));
+  player.Init(loop, DriveEngine(Ref<engine::IVAradov>(e.get())));
   EXPECT_TRUE(player.IsPlayableExtension(u".wav"));
   EXPECT_TRUE(player.IsPlayableExtension(u"WAV"));
   EXPECT_FALSE(player.IsPlayableExtension(u".mp3"));

@@ -37,6 +37,18 @@ struct FixtureCase {
   std::vector<std::string> entries;  // "@" stands for the fixture folder
 };
 
+TEST(PlaylistDisplayText, FromArtistTitleOrFileName) {
+  const struct {
+    const char16_t *artist, *title, *want;
+  } cases[] = {{u"A", u"T", u"A - T"}, {u"", u"T", u"T"}, {u"", u"", u"x"}};
+  for (const auto& c : cases) {
+    Ref<engine::IMedia> m = engine::VAradovInstance()->NewMedia(u"/Music/x.mp3");
+    if (*c.artist) m->SetInfo(engine::info::kArtist, c.artist, true);
+    if (*c.title) m->SetInfo(engine::info::kTitle, c.title, true);
+    EXPECT_EQ(U8(DisplayText(*m)), U8(c.want));
+  }
+}
+
 TEST(PlaylistFiles, FixturesLoadTheirEntriesMappedToThisSystem) {
   const std::string dir = DataPath("playlist") + "/";
   const std::string longName = "deep/" + std::string(600, 'L') + ".mp3";

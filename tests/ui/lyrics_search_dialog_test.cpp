@@ -32,17 +32,14 @@ using test::LyricsTestServer;
 class Program {
  public:
   explicit Program(int port) {
-    window_ = MessageLoop::Main().AddWindow([this](const Message& m) { app.HandleMessage(m); });
-    app.SetNoticeSink([](const std::u16string&) {});
     app.Online().SetServer("127.0.0.1", port);
-    app.Attach(MessageLoop::Main(), window_);
-    app.Online().Start(MessageLoop::Main(), window_);
+    app.Attach(MessageLoop::Main(), player);
+    app.Online().Start(MessageLoop::Main());
   }
   ~Program() {
     delete OpenLyricsSearchDialogWidget();
     app.Online().Stop();
     app.Detach();
-    MessageLoop::Main().RemoveWindow(window_);
   }
   // Runs both loops until done says so (false after 20 s).
   static bool RunUntil(const std::function<bool()>& done) {
@@ -56,10 +53,8 @@ class Program {
     return true;
   }
 
+  CPlayer player;  // no engine: its songs are not what this is about
   CCadenzoMain app;
-
- private:
-  WindowHandle window_ = 0;
 };
 
 template <class T>

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/output/wave_device.h"
 #include "platform/files.h"
+#include "player/player_engine.h"
 #include "test_support.h"
 
 namespace cz {
@@ -23,12 +24,6 @@ struct NoWindow final : IAppWindow {
   int raised = 0;
 };
 
-struct NoListener final : IPlayerListener {
-  void OnSongChanged(const std::u16string&, const std::u16string&, int32_t) override {}
-  void OnPlayerState(int32_t) override {}
-  void OnPosition(int32_t) override {}
-};
-
 class PlayerMediaControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,7 +31,7 @@ class PlayerMediaControlsTest : public ::testing::Test {
     options.makeDevice = [] { return engine::MakeWaveOutDevice(u"null:1"); };
     engine::Ref<engine::CVAradov> e(new engine::CVAradov(options));
     ASSERT_EQ(e->Init(), kOk);
-    player.Init(&listener, loop, engine::Ref<engine::IVAradov>(e.get()));
+    player.Init(loop, DriveEngine(engine::Ref<engine::IVAradov>(e.get())));
   }
   void TearDown() override { player.Shutdown(); }
   std::string Song(const std::string& name, const char* seconds) {
@@ -47,7 +42,6 @@ class PlayerMediaControlsTest : public ::testing::Test {
 
   TempDir dir;
   MessageLoop loop;
-  NoListener listener;
   CPlayer player;
   NoWindow window;
   int quits = 0;
@@ -104,6 +98,37 @@ TEST_F(PlayerMediaControlsTest, LooksTellStateChangesAndSeeksApartFromPlaying) {
   c = controls.Look(at + 50);
   EXPECT_FALSE(c.state);
   EXPECT_TRUE(c.seeked);
+}
+
+// Following the player, each of its events is a look: the clock here stands still, so that only what
+// the player did can count.
+TEST_F(PlayerMediaControlsTest, FollowingTellsASeekWhilePausedOnceAndASongChangeAsAStateChange) {
+  player.AddFile(U16(Song("a.wav", "10")));
+  player.AddFile(U16(Song("b.wav", "10")));
+  controls.Play();
+  for (int i = 0; i < 100 && controls.Status() != MediaStatus::kPlaying; ++i) loop.RunFor(10);
+  controls.Pause();
+  loop.RunFor(100);
+  ASSERT_EQ(controls.Status(), MediaStatus::kPaused);
+  const uint64_t now = 100000;
+  controls.Look(now);
+  std::vector<PlayerMediaControls::Changes> told;
+  controls.Follow([&] { return now; }, [&](const PlayerMediaControls::Changes& c) { told.push_back(c); });
+
+  controls.SeekTo(7000);
+  loop.RunFor(300);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].seeked);
+  EXPECT_FALSE(told[0].state);
+
+  controls.Stop();
+  loop.RunFor(100);
+  told.clear();
+  player.SetCurrentIndex(1);
+  loop.RunFor(100);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].state);
+  EXPECT_EQ(U8(controls.Metadata().title), "b.wav");
 }
 
 }  // namespace
