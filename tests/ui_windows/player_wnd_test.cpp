@@ -401,5 +401,20 @@ TEST_F(MainWindowTest, QuitGoesToTheEndOfTheRun) {
   EXPECT_EQ(quits, 3);
 }
 
+TEST_F(MainWindowTest, TheRunIsCountedAndEndedInTheSettingsTheProgramGave) {
+  Create();
+  EXPECT_EQ(GetSetting(settings, keys::kQuitNOk), 1) << "a run not yet ended cleanly";
+  player.SetVolume(35);
+  player.SetShuffle(true);
+  window.MoveWindow(KzRect::FromSize(120, 80, 420, 360));
+  app.SetQuit([this] { ++quits; });
+  app.EndRun();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(GetSetting(settings, keys::kQuitNOk), 0);
+  EXPECT_EQ(GetSetting(settings, keys::kVolume), 35);
+  EXPECT_EQ(GetSetting(settings, keys::kShuffle), 1);
+  EXPECT_EQ(U8(settings.GetString(kMainSection, u"MainWindowPlace", u"")), "120,80,420,360");
+}
+
 }  // namespace
 }  // namespace cz
