@@ -58,6 +58,9 @@ class CCadenzoMain {
   COnlineLyrics& Online() { return online_; }
 
   // ---- Start-up and the end of a run (cadenzo_main_run.cpp) ----
+  // The settings start-up and the end of a run read and write (not owned; before Init). Without
+  // them, AppSettings().
+  void UseSettings(CProfile& settings) { settings_ = &settings; }
   // The start-up on the user-interface thread: the log, the version text, the crash counter, the
   // player (on engine, or the process-wide one), the main window (which attaches itself for the
   // notices while it is created), the files of args or else the last run's list, the version
@@ -98,6 +101,7 @@ class CCadenzoMain {
   std::u16string version_ = u"Undefined!";
   std::function<void()> quit_;
   MessageLoop* runLoop_ = nullptr;
+  CProfile* settings_ = nullptr;
   bool running_ = false;
   IVersionNoticeView* versionView_ = nullptr;
   std::unique_ptr<CVersionUpdate> update_;

@@ -47,7 +47,8 @@ int32_t CCadenzoMain::CountStart(CProfile& settings, const std::u16string& folde
 bool CCadenzoMain::Init(IAppWindow& window, CPlayer& player, const std::vector<std::u16string>& args, MessageLoop& loop,
                         std::shared_ptr<PlayerEngine> engine) {
   CLog::Instance().Start(u"log.txt");
-  CProfile& settings = AppSettings();
+  if (!settings_) settings_ = &AppSettings();
+  CProfile& settings = *settings_;
   SetSystemCodePage(GetSetting(settings, keys::kSystemCodePage));
   appWindow_ = &window;
   player_ = &player;
@@ -82,7 +83,7 @@ bool CCadenzoMain::Init(IAppWindow& window, CPlayer& player, const std::vector<s
 void CCadenzoMain::RestoreLatestPlaylist() {
   current_ = {LatestPlaylistPath(), false};
   player_->LoadPlaylistFile(current_.path, true);
-  if (player_->PlaylistCount() > 0) player_->SetCurrentIndex(GetSetting(AppSettings(), keys::kNowPlaying));
+  if (player_->PlaylistCount() > 0) player_->SetCurrentIndex(GetSetting(*settings_, keys::kNowPlaying));
   appWindow_->RefillPlaylist();
 }
 
@@ -124,7 +125,7 @@ void CCadenzoMain::EndRun() {
   if (!running_ || !player_) return;
   player_->Stop();
   player_->SavePlaylist(current_);
-  CProfile& settings = AppSettings();
+  CProfile& settings = *settings_;
   if (player_->HasEngine()) {
     settings.PutInt(keys::kVolume.section, keys::kVolume.key, player_->GetVolume());
     settings.PutInt(keys::kBalance.section, keys::kBalance.key, player_->GetBalance());
@@ -147,7 +148,7 @@ void CCadenzoMain::Shutdown() {
   online_.Stop();  // the downloads and searches joined, the search databases closed
   update_.reset();
   player_->Shutdown();
-  AppSettings().PutInt(keys::kQuitNOk.section, keys::kQuitNOk.key, 0);
+  settings_->PutInt(keys::kQuitNOk.section, keys::kQuitNOk.key, 0);
   CLog::Instance().Close();
 }
 

@@ -31,11 +31,9 @@ KzRect Union(const KzRect& a, const KzRect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-KzColor SettingColour(const SettingKey& key) { return KzColor(GetSetting(AppSettings(), key)) & 0xFFFFFF; }
-
 }  // namespace
 
-CLyricShowObj::CLyricShowObj() {
+CLyricShowObj::CLyricShowObj() : settings_(&AppSettings()) {
   flags_ = kCtlFocus | kCtlWheel;
   ReadSettings();
 }
@@ -49,8 +47,15 @@ void CLyricShowObj::SetDocument(CKzData* document) {
 
 // ---- Settings ----
 
+void CLyricShowObj::UseSettings(CProfile& settings) {
+  settings_ = &settings;
+  ReadSettings();
+}
+
+KzColor CLyricShowObj::SettingColour(const SettingKey& key) { return KzColor(GetSetting(*settings_, key)) & 0xFFFFFF; }
+
 void CLyricShowObj::ReadSettings() {
-  CProfile& s = AppSettings();
+  CProfile& s = *settings_;
   rowPitch_ = GetSetting(s, keys::kRowPitch);
   highColour_ = SettingColour(keys::kFontClrCurHigh);
   lowColour_ = SettingColour(keys::kFontClrCurLow);
@@ -66,7 +71,7 @@ void CLyricShowObj::ReadSettings() {
 }
 
 void CLyricShowObj::ReadFont() {
-  CProfile& s = AppSettings();
+  CProfile& s = *settings_;
   CKzFont font;
   font.Create(GetSettingText(s, keys::kLyricFontEngFaceName), GetSetting(s, keys::kLyricFontEngHeight),
               GetSetting(s, keys::kLyricFontEngWeight), GetSetting(s, keys::kLyricFontEngItalic) != 0, kCharSetDefault,
@@ -76,12 +81,12 @@ void CLyricShowObj::ReadFont() {
 }
 
 void CLyricShowObj::ReadDisplayOption() {
-  const int32_t v = GetSetting(AppSettings(), keys::kLyricsDisplayOpt);
+  const int32_t v = GetSetting(*settings_, keys::kLyricsDisplayOpt);
   displayOption_ = (v < kDisplayPlain || v > kDisplayFadeBack) ? kDisplayPlain : v;
 }
 
 void CLyricShowObj::ReadAlignment() {
-  const int32_t v = GetSetting(AppSettings(), keys::kAlignment);
+  const int32_t v = GetSetting(*settings_, keys::kAlignment);
   alignment_ = (v < kAlignLeft || v > kAlignRight) ? kAlignCentre : v;
 }
 
@@ -94,7 +99,7 @@ void CLyricShowObj::LoadBackgroundImage() {
 }
 
 bool CLyricShowObj::OnSettingChanged(int id) {
-  CProfile& s = AppSettings();
+  CProfile& s = *settings_;
   switch (id) {
     case kSettingRowPitch:
       rowPitch_ = GetSetting(s, keys::kRowPitch);

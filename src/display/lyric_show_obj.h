@@ -15,6 +15,9 @@
 
 namespace cz {
 
+class CProfile;
+struct SettingKey;
+
 // Ids of OnSettingChanged: which setting of section "Display" (or the background image) changed.
 enum DisplaySettingId : int {
   kSettingRowPitch = 6,
@@ -55,9 +58,11 @@ using Frame = std::vector<FrameItem>;
 
 class CLyricShowObj : public CUIObject {
  public:
-  // Reads the settings of section "Display" and the background image settings.
+  // Reads the settings of section "Display" and the background image settings from AppSettings().
   CLyricShowObj();
   ~CLyricShowObj() override;
+  // Another window's settings from here on (not owned), read again at once.
+  void UseSettings(CProfile& settings);
 
   // The document to draw (not owned); none draws only the background.
   void SetDocument(CKzData* document);
@@ -186,6 +191,7 @@ class CLyricShowObj : public CUIObject {
   int32_t lastPos_ = -1;
 
  private:
+  KzColor SettingColour(const SettingKey& key);
   void ReadSettings();
   void ReadFont();
   void ReadDisplayOption();
@@ -198,6 +204,7 @@ class CLyricShowObj : public CUIObject {
   // The rectangle of everything that differs between the last frame and this one.
   KzRect Changed(const Frame& frame) const;
 
+  CProfile* settings_;
   CKzData* doc_ = nullptr;
   CFontCollection fonts_;
   bool fontMeasured_ = false;

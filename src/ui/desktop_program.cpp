@@ -48,9 +48,11 @@ int RunDesktopProgram(int& argc, char** argv, const std::string& instanceFolder,
   QtLinkOpener linkOpener;
   SetLinkOpener(&linkOpener);
 
+  CProfile& settings = AppSettings();
   CPlayer player;
   CCadenzoMain app;
-  auto window = std::make_unique<DesktopWindow>(player, app);
+  app.UseSettings(settings);
+  auto window = std::make_unique<DesktopWindow>(player, app, settings);
   app.SetQuit([] { QCoreApplication::exit(0); });
   VersionNotice versionNotice;
   app.SetVersionNoticeView(&versionNotice);

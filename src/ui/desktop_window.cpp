@@ -14,8 +14,8 @@
 namespace cz {
 
 struct DesktopWindow::Impl {
-  Impl(CPlayer& player, CCadenzoMain& app)
-      : decoder(qGuiApp->devicePixelRatio()), resources(decoder), window(resources, player, app, &dialogs) {
+  Impl(CPlayer& player, CCadenzoMain& app, CProfile& settings)
+      : decoder(qGuiApp->devicePixelRatio()), resources(decoder), window(resources, player, app, settings, &dialogs) {
     dialogs.SetTranslator([](std::u16string_view text) { return LanguageTool().Translate(text); });
     dialogs.SetLyricsSearch(
         [&app](CBaseWnd* owner, const LyricsSearchRequest& song) { OpenLyricsSearchDialog(app, owner, song); });
@@ -27,7 +27,8 @@ struct DesktopWindow::Impl {
   CLSPlayerWnd window;
 };
 
-DesktopWindow::DesktopWindow(CPlayer& player, CCadenzoMain& app) : impl_(std::make_unique<Impl>(player, app)) {}
+DesktopWindow::DesktopWindow(CPlayer& player, CCadenzoMain& app, CProfile& settings)
+    : impl_(std::make_unique<Impl>(player, app, settings)) {}
 DesktopWindow::~DesktopWindow() = default;
 IAppWindow& DesktopWindow::AppWindow() { return impl_->window; }
 

@@ -8,11 +8,12 @@ namespace cz {
 
 class CCadenzoMain;
 class CPlayer;
+class CProfile;
 
 class DesktopWindow {
  public:
-  // Nothing is shown before CCadenzoMain::Init asks the window to be made.
-  DesktopWindow(CPlayer& player, CCadenzoMain& app);
+  // Nothing is shown before CCadenzoMain::Init asks the window to be made. settings: not owned.
+  DesktopWindow(CPlayer& player, CCadenzoMain& app, CProfile& settings);
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;

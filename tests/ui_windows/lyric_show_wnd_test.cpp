@@ -31,7 +31,7 @@ TEST_F(MainWindowTest, ASkinWithoutWorkAreaGivesItsDisplayPlaceToOne) {
 }
 
 TEST_F(MainWindowTest, WorkAreaModesLayOutLyricsAndPlaylistPlaces) {
-  AppSettings().PutInt(keys::kWorkArea.section, keys::kWorkArea.key, 7);
+  settings.PutInt(keys::kWorkArea.section, keys::kWorkArea.key, 7);
   Create(u"nodivider");
   EXPECT_EQ(window.WorkAreaMode(), CLSPlayerWnd::kAreaBoth) << "a stored 7 is taken as 2";
   // Work area 0,20 400x330 without a divider: halves of 165.
@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, WorkAreaModesLayOutLyricsAndPlaylistPlaces) {
   EXPECT_EQ(list->Rect(), KzRect::FromSize(0, 20, 400, 165));
   window.OnCommand(kIdLpSwitch);  // 2 -> 0
   EXPECT_EQ(window.WorkAreaMode(), CLSPlayerWnd::kAreaLyrics);
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kWorkArea), 0);
+  EXPECT_EQ(GetSetting(settings, keys::kWorkArea), 0);
   EXPECT_EQ(window.Display()->Rect(), KzRect::FromSize(0, 20, 400, 330));
   EXPECT_EQ(window.FindControl(kIdPlaylist), nullptr);
   window.OnCommand(kMenuShowLyricsPlaylist);  // 0 -> 1: the playlist alone
@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, TheVolumeSwitchShowsOneVolumeControlOnlyWhenTheSkinAllows
   window.OnCommand(kIdVolSwitch);
   EXPECT_FALSE(shown(kIdVolume));
   EXPECT_TRUE(shown(kIdVolDec));
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kUseVolumeSeek), 0);
+  EXPECT_EQ(GetSetting(settings, keys::kUseVolumeSeek), 0);
 
   window.ApplySkin(u"lyricsonly");  // "EnableVolumeSwitch" 0: both as the skin has them
   EXPECT_TRUE(shown(kIdVolume));
@@ -72,11 +72,11 @@ TEST_F(MainWindowTest, TheVolumeSwitchShowsOneVolumeControlOnlyWhenTheSkinAllows
 }
 
 TEST_F(MainWindowTest, SkinColoursAreReadAsHexAndAnUnreadableOneIsLeftOut) {
-  AppSettings().PutInt(keys::kFontClrCurHigh.section, keys::kFontClrCurHigh.key, 0x123456);
+  settings.PutInt(keys::kFontClrCurHigh.section, keys::kFontClrCurHigh.key, 0x123456);
   Create(u"nodivider");
   window.OnCommand(kMenuSkinTheme);
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kFontClrCurLow), int32_t(KzRgb(0x10, 0x20, 0x30)));
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kFontClrCurHigh), 0x123456);
+  EXPECT_EQ(GetSetting(settings, keys::kFontClrCurLow), int32_t(KzRgb(0x10, 0x20, 0x30)));
+  EXPECT_EQ(GetSetting(settings, keys::kFontClrCurHigh), 0x123456);
   EXPECT_EQ(window.Display()->LowColour(), KzRgb(0x10, 0x20, 0x30));
 }
 
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, SwitchingStylesKeepsTheDocumentAndItsPosition) {
     EXPECT_EQ(window.Display()->Document(), &app.Document());
     EXPECT_EQ(app.Document().GetPosition(), 3500);
     EXPECT_EQ(window.DisplayStyle(), c.style);
-    EXPECT_EQ(GetSetting(AppSettings(), keys::kLrcDisplayStyle), c.style);
+    EXPECT_EQ(GetSetting(settings, keys::kLrcDisplayStyle), c.style);
     EXPECT_EQ(window.Display()->Rect().top, place.top);
   }
   // The styles with a scroll bar took it away with them: the playlist's is the one left.
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, FineTimingStylesAndOptionsSpeedThePositionPollUp) {
 }
 
 TEST_F(MainWindowTest, MiniModeHasItsOwnStyleAndTheModeButtonSaysWhereItGoes) {
-  AppSettings().PutInt(keys::kMiniModeDisplayStyle.section, keys::kMiniModeDisplayStyle.key, 0);
+  settings.PutInt(keys::kMiniModeDisplayStyle.section, keys::kMiniModeDisplayStyle.key, 0);
   Create(u"nodivider");
   EXPECT_EQ(U8(window.FindControl(kIdModeButton)->Tooltip()), "MiniMode");
   window.OnCommand(kIdModeButton);
@@ -166,8 +166,8 @@ TEST_F(MainWindowTest, MiniModeHasItsOwnStyleAndTheModeButtonSaysWhereItGoes) {
   EXPECT_EQ(U8(window.Display()->GetClassName()), "LyricShowSingleRow");
   EXPECT_EQ(U8(window.FindControl(kIdModeButton)->Tooltip()), "Normal mode");
   window.OnCommand(kMenuStyleVobSub);
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kMiniModeDisplayStyle), 5);
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kLrcDisplayStyle), 2) << "the normal style is kept";
+  EXPECT_EQ(GetSetting(settings, keys::kMiniModeDisplayStyle), 5);
+  EXPECT_EQ(GetSetting(settings, keys::kLrcDisplayStyle), 2) << "the normal style is kept";
   window.OnCommand(kIdModeButton);
   EXPECT_EQ(window.WindowMode(), CLyricShowWnd::kModeNormal);
   EXPECT_EQ(U8(window.Display()->GetClassName()), "LyricShowMultiRow");
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, TheMenuChecksFollowTheState) {
     ASSERT_NE(item, nullptr) << c.id;
     EXPECT_EQ(item->checked, c.checked) << c.id;
   }
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kAlignment), 2);
+  EXPECT_EQ(GetSetting(settings, keys::kAlignment), 2);
   EXPECT_EQ(window.Display()->AlignmentValue(), 2);
   // The skins menu lists the skin folders with the one in use checked.
   int checkedSkins = 0;
@@ -227,8 +227,8 @@ TEST_F(MainWindowTest, ChoosingASkinAppliesAndStoresIt) {
   ASSERT_NE(nodivider, 0u);
   window.OnCommand(nodivider);
   EXPECT_EQ(U8(window.SkinName()), "nodivider");
-  EXPECT_EQ(U8(GetSettingText(AppSettings(), keys::kDefaultSkin)), "nodivider");
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kFontClrCurLow), int32_t(KzRgb(0x10, 0x20, 0x30)));
+  EXPECT_EQ(U8(GetSettingText(settings, keys::kDefaultSkin)), "nodivider");
+  EXPECT_EQ(GetSetting(settings, keys::kFontClrCurLow), int32_t(KzRgb(0x10, 0x20, 0x30)));
   EXPECT_NE(window.FindControl(kIdModeButton), nullptr);
 }
 

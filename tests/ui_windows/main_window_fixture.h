@@ -45,17 +45,12 @@ class AnsweringDialogs : public IMainDialogs {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() : resources(decoder), window(resources, player, app, &dialogs) {
+  MainWindowTest() : resources(decoder), window(resources, player, app, settings, &dialogs) {
     SetWindowSystem(&system);
-    SetDisplaySettings({});
-    AppSettings().PutString(kMainSection, u"MainWindowPlace", u"");
-    for (const SettingKey* k : {&keys::kDefaultSkin, &keys::kLastOpenDir})
-      AppSettings().PutString(k->section, k->key, u"");
-    for (const SettingKey* k :
-         {&keys::kLrcDisplayStyle, &keys::kMiniModeDisplayStyle, &keys::kWorkArea, &keys::kUseVolumeSeek,
-          &keys::kVolume, &keys::kShuffle, &keys::kRepeat, &keys::kEnableSleepTimer, &keys::kSleepMinutes})
-      AppSettings().PutInt(k->section, k->key, k->intDefault);
-    AppSettings().PutInt(keys::kInetConnect.section, keys::kInetConnect.key, 3);
+    settings.Open(U16(settingsDir.File("settings.ini")), kMainSection);
+    app.UseSettings(settings);
+    // The online step and the last run's list read the process-wide settings: never online, no list.
+    for (CProfile* s : {&settings, &AppSettings()}) s->PutInt(keys::kInetConnect.section, keys::kInetConnect.key, 3);
     AppSettings().PutString(keys::kLatestPlaylist.section, keys::kLatestPlaylist.key, u"");
     EXPECT_EQ(engine->Init(), kOk);
     window.SetSkinRoots({U16(DataPath("skins/")), U16(DataPath("../../data/skins/"))});
@@ -70,9 +65,8 @@ class MainWindowTest : public ::testing::Test {
   }
   // The program's start-up with the window's skin ("base" when none is named).
   void Create(const std::u16string& skin = u"") {
-    AppSettings().PutString(keys::kDefaultSkin.section, keys::kDefaultSkin.key, skin);
-    ASSERT_TRUE(
-        app.Init(window, player, {}, MessageLoop::Main(), DriveEngine(engine::Ref<engine::IVAradov>(engine.get()))));
+    settings.PutString(keys::kDefaultSkin.section, keys::kDefaultSkin.key, skin);
+    ASSERT_TRUE(app.Init(window, player, {}, loop, DriveEngine(engine::Ref<engine::IVAradov>(engine.get()))));
     window.SetSkinSize(400, 350);
   }
   // The player's signals as it gives them when its song changes and starts.
@@ -86,8 +80,8 @@ class MainWindowTest : public ::testing::Test {
   }
   // Lyrics are read on a work thread; their answer comes through the loop.
   void WaitForLyrics() {
-    for (int i = 0; i < 400 && app.Lyrics().Looking(); ++i) MessageLoop::Main().RunFor(5);
-    MessageLoop::Main().RunFor(5);
+    for (int i = 0; i < 400 && app.Lyrics().Looking(); ++i) loop.RunFor(5);
+    loop.RunFor(5);
   }
   std::string Text(uint32_t id) {
     CUIObject* c = window.FindControl(id);
@@ -99,6 +93,10 @@ class MainWindowTest : public ::testing::Test {
   }
   RecordingGraphics& BackBuffer() { return dynamic_cast<RecordingGraphics&>(*window.BackBuffer()); }
 
+  // The main loop: the window layer's timers and the song-change path's answers come through it.
+  MessageLoop& loop = MessageLoop::Main();
+  TempDir settingsDir;
+  CProfile settings;  // a fresh file per test
   HeadlessWindowSystem system;
   RecordingBitmapDecoder decoder;
   CSkinResMgr resources;

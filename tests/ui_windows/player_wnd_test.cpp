@@ -15,9 +15,9 @@ using test::MainWindowTest;
 TEST_F(MainWindowTest, CreationBuildsTheDefaultSkinWithLyricsUnderThePlaylistPlace) {
   Create();
   EXPECT_EQ(U8(window.SkinName()), "base");
-  EXPECT_EQ(U8(GetSettingText(AppSettings(), keys::kDefaultSkin)), "base") << "the default is stored";
+  EXPECT_EQ(U8(GetSettingText(settings, keys::kDefaultSkin)), "base") << "the default is stored";
   // No skin had been chosen: the skin's colours became the display's.
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kFontClrCurHigh), int32_t(KzRgb(0x3D, 0xB4, 0xF2)));
+  EXPECT_EQ(GetSetting(settings, keys::kFontClrCurHigh), int32_t(KzRgb(0x3D, 0xB4, 0xF2)));
   ASSERT_NE(window.Display(), nullptr);
   EXPECT_EQ(window.Display()->GetClassName(), u"LyricShowMultiRow");
   EXPECT_EQ(window.Display()->Document(), &app.Document());
@@ -206,8 +206,8 @@ TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoa
     songChange(u"Singer - Song", "song.wav");
     ASSERT_EQ(app.Document().GetLineCount(), 1);
     app.Document().SetOffset(700);  // a change
-    AppSettings().PutInt(keys::kSaveNoPrompt.section, keys::kSaveNoPrompt.key, c.noPrompt);
-    AppSettings().PutInt(keys::kSavePromptDefValue.section, keys::kSavePromptDefValue.key, c.stored);
+    settings.PutInt(keys::kSaveNoPrompt.section, keys::kSaveNoPrompt.key, c.noPrompt);
+    settings.PutInt(keys::kSavePromptDefValue.section, keys::kSavePromptDefValue.key, c.stored);
     system.messagesShown.clear();
     for (int a : c.answers) system.messageBoxAnswers.push_back(a);
     test::WriteFileBytes(dir.File("song.lrc"), "[00:01.00]first line\n");
@@ -216,7 +216,7 @@ TEST_F(PlayingWindowTest, ModifiedLyricsAreOfferedForSavingBeforeTheNextSongsLoa
     EXPECT_EQ(test::ReadFileBytes(dir.File("song.lrc")).find("[offset:") != std::string::npos, c.saved)
         << c.noPrompt << " " << c.stored;
     if (c.boxes) {
-      EXPECT_EQ(GetSetting(AppSettings(), keys::kSavePromptDefValue), c.answers.front());
+      EXPECT_EQ(GetSetting(settings, keys::kSavePromptDefValue), c.answers.front());
     }
   }
 }
@@ -282,8 +282,8 @@ TEST_F(PlayingWindowTest, TheSleepTimerStopsPlaybackWhenItsMinutesHavePassed) {
   dialogs.sleepMinutes = 5000;  // stored as at most 1000
   window.OnCommand(kIdPlay);
   window.OnCommand(kMenuSleepTimer);
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kSleepMinutes), 1000);
-  EXPECT_EQ(GetSetting(AppSettings(), keys::kEnableSleepTimer), 1);
+  EXPECT_EQ(GetSetting(settings, keys::kSleepMinutes), 1000);
+  EXPECT_EQ(GetSetting(settings, keys::kEnableSleepTimer), 1);
   dialogs.sleepMinutes = 2;
   window.OnCommand(kMenuSleepTimer);
   EXPECT_TRUE(window.SleepTimerRunning());
@@ -341,8 +341,8 @@ TEST_F(PlayingWindowTest, ASongChangeShowsTheSongAndItsLyricsLoadWhenItStarts) {
 }
 
 TEST_F(MainWindowTest, ShortcutsComeFromTheSettingsAndSendTheirCommands) {
-  AppSettings().PutInt(kMainSection, u"ID_SHUFFLE", (0x74 << 16) | kModControl);  // Ctrl+F5
-  AppSettings().PutInt(kMainSection, u"ID_MUTE", 0);                              // End no more
+  settings.PutInt(kMainSection, u"ID_SHUFFLE", (0x74 << 16) | kModControl);  // Ctrl+F5
+  settings.PutInt(kMainSection, u"ID_MUTE", 0);                              // End no more
   Create();
   window.OnKeyDown(0x74, 0);
   EXPECT_FALSE(player.GetShuffle()) << "without Ctrl";
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, ShortcutsComeFromTheSettingsAndSendTheirCommands) {
 }
 
 TEST_F(MainWindowTest, TheEditingStylesOwnKeysAreItsWhileItIsShown) {
-  AppSettings().PutInt(kMainSection, u"ID_MUTE", 'P' << 16);  // P: the editing style's play/pause
+  settings.PutInt(kMainSection, u"ID_MUTE", 'P' << 16);  // P: the editing style's play/pause
   Create();
   window.OnKeyDown('P', 0);
   EXPECT_TRUE(player.GetMute());
@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, TheEditingStylesOwnKeysAreItsWhileItIsShown) {
   player.SetVolume(50);
   window.OnKeyDown(kVkUp, kMkControl);  // not one of its keys: the shortcut's
   EXPECT_EQ(player.GetVolume(), 55);
-  AppSettings().PutInt(kMainSection, u"ID_MUTE", kVkEnd << 16);
+  settings.PutInt(kMainSection, u"ID_MUTE", kVkEnd << 16);
 }
 
 TEST_F(MainWindowTest, UpAndDownMoveTheLyricsHalfASecond) {
@@ -388,7 +388,7 @@ TEST_F(MainWindowTest, TheWindowComesBackWhereItWasLeft) {
   ASSERT_TRUE(window.CreateMainWindow());
   EXPECT_EQ(window.GetWindowRect(), KzRect::FromSize(120, 80, 420, 360));
   window.Destroy();
-  AppSettings().PutString(kMainSection, u"MainWindowPlace", u"5000,5000,420,360");  // off every screen
+  settings.PutString(kMainSection, u"MainWindowPlace", u"5000,5000,420,360");  // off every screen
   ASSERT_TRUE(window.CreateMainWindow());
   EXPECT_NE(window.GetWindowRect().left, 5000);
 }
@@ -399,6 +399,21 @@ TEST_F(MainWindowTest, QuitGoesToTheEndOfTheRun) {
   window.OnKeyDown('Q', kMkControl);
   window.OnCommand(kMenuExit);
   EXPECT_EQ(quits, 3);
+}
+
+TEST_F(MainWindowTest, TheRunIsCountedAndEndedInTheSettingsTheProgramGave) {
+  Create();
+  EXPECT_EQ(GetSetting(settings, keys::kQuitNOk), 1) << "a run not yet ended cleanly";
+  player.SetVolume(35);
+  player.SetShuffle(true);
+  window.MoveWindow(KzRect::FromSize(120, 80, 420, 360));
+  app.SetQuit([this] { ++quits; });
+  app.EndRun();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(GetSetting(settings, keys::kQuitNOk), 0);
+  EXPECT_EQ(GetSetting(settings, keys::kVolume), 35);
+  EXPECT_EQ(GetSetting(settings, keys::kShuffle), 1);
+  EXPECT_EQ(U8(settings.GetString(kMainSection, u"MainWindowPlace", u"")), "120,80,420,360");
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ const std::vector<std::pair<std::u16string, std::u16string>> kLyricsFilters = {
 
 }  // namespace
 
-CLyricShowWnd::CLyricShowWnd(CSkinResMgr& resources, CCadenzoMain& app, IMainDialogs* dialogs)
-    : CSkin(resources), app_(app), dialogs_(dialogs) {
+CLyricShowWnd::CLyricShowWnd(CSkinResMgr& resources, CCadenzoMain& app, CProfile& settings, IMainDialogs* dialogs)
+    : CSkin(resources), app_(app), settings_(settings), dialogs_(dialogs) {
   SetIdTable(PlayerCommandIds());
 }
 
@@ -59,7 +59,7 @@ std::u16string_view CLyricShowWnd::StyleClassName(int style) { return LyricShowS
 
 bool CLyricShowWnd::OnCreate() {
   if (!CSkin::OnCreate()) return false;
-  CProfile& s = AppSettings();
+  CProfile& s = settings_;
   normalStyle_ = GetSetting(s, keys::kLrcDisplayStyle);
   miniStyle_ = GetSetting(s, keys::kMiniModeDisplayStyle);
   std::u16string name = GetSettingText(s, keys::kDefaultSkin);
@@ -139,7 +139,7 @@ void CLyricShowWnd::LayoutWorkArea() {
 
 CLyricShowObj* CLyricShowWnd::AddDisplay(int style, std::u16string_view left, std::u16string_view top,
                                          std::u16string_view width, std::u16string_view height) {
-  std::unique_ptr<CLyricShowObj> show = CreateLyricShow(StyleClassName(style));
+  std::unique_ptr<CLyricShowObj> show = MakeDisplay(StyleClassName(style));
   if (!show) return nullptr;
   displayLeft_ = std::u16string(left), displayTop_ = std::u16string(top);
   displayWidth_ = std::u16string(width), displayHeight_ = std::u16string(height);
@@ -182,9 +182,15 @@ bool CLyricShowWnd::SetProperty(std::u16string_view name, std::u16string_view va
   return CSkin::SetProperty(name, value);
 }
 
+std::unique_ptr<CLyricShowObj> CLyricShowWnd::MakeDisplay(std::u16string_view className) {
+  std::unique_ptr<CLyricShowObj> show = CreateLyricShow(className);
+  if (show) show->UseSettings(settings_);
+  return show;
+}
+
 std::unique_ptr<CUIObject> CLyricShowWnd::CreateControl(std::u16string_view className) {
   // A skin may place a display by its class name; the work area takes its place.
-  if (std::unique_ptr<CLyricShowObj> show = CreateLyricShow(className)) {
+  if (std::unique_ptr<CLyricShowObj> show = MakeDisplay(className)) {
     show->SetOwner(this);
     return show;
   }
@@ -192,7 +198,7 @@ std::unique_ptr<CUIObject> CLyricShowWnd::CreateControl(std::u16string_view clas
 }
 
 void CLyricShowWnd::ApplySkinColours() {
-  CProfile& s = AppSettings();
+  CProfile& s = settings_;
   const std::pair<const std::optional<KzColor>*, const SettingKey*> colours[] = {
       {&skinColours_.back, &keys::kBackGroundClr},
       {&skinColours_.high, &keys::kFontClrCurHigh},
@@ -209,7 +215,7 @@ void CLyricShowWnd::ApplySkinColours() {
 }
 
 void CLyricShowWnd::ApplyBackgroundColour() {
-  const int32_t colour = GetSetting(AppSettings(), keys::kBackGroundClr);
+  const int32_t colour = GetSetting(settings_, keys::kBackGroundClr);
   CSkin::SetProperty(u"bkcolor", IntToText(colour));
   CSkin::SetProperty(u"enablebkcolor", u"TRUE");
 }
@@ -219,7 +225,7 @@ void CLyricShowWnd::ApplyBackgroundColour() {
 void CLyricShowWnd::ChangeDisplayStyle(int style) {
   style = LyricShowStyleOfSetting(style).setting;
   const SettingKey& key = mode_ == kModeMini ? keys::kMiniModeDisplayStyle : keys::kLrcDisplayStyle;
-  AppSettings().PutInt(key.section, key.key, style);
+  settings_.PutInt(key.section, key.key, style);
   (mode_ == kModeMini ? miniStyle_ : normalStyle_) = style;
   CLyricShowObj* old = Display();
   if (old && old->GetClassName() == StyleClassName(style)) return;
@@ -238,18 +244,18 @@ void CLyricShowWnd::SetWindowMode(int mode) {
 
 void CLyricShowWnd::SetDisplayOption(int option) {
   option = std::clamp(option, 0, 3);
-  AppSettings().PutInt(keys::kLyricsDisplayOpt.section, keys::kLyricsDisplayOpt.key, option);
+  settings_.PutInt(keys::kLyricsDisplayOpt.section, keys::kLyricsDisplayOpt.key, option);
   if (CLyricShowObj* show = Display()) show->OnSettingChanged(kSettingDisplayOption);
   OnDisplayTimingChanged();
 }
 
 void CLyricShowWnd::SetAlignment(int alignment) {
-  AppSettings().PutInt(keys::kAlignment.section, keys::kAlignment.key, std::clamp(alignment, 0, 2));
+  settings_.PutInt(keys::kAlignment.section, keys::kAlignment.key, std::clamp(alignment, 0, 2));
   if (CLyricShowObj* show = Display()) show->OnSettingChanged(kSettingAlignment);
 }
 
 void CLyricShowWnd::ToggleBackgroundImage() {
-  CProfile& s = AppSettings();
+  CProfile& s = settings_;
   s.PutInt(keys::kUseBkImage.section, keys::kUseBkImage.key, GetSetting(s, keys::kUseBkImage) ? 0 : 1);
   if (CLyricShowObj* show = Display()) show->OnSettingChanged(kSettingBackgroundImage);
 }
@@ -404,7 +410,7 @@ void CLyricShowWnd::ChooseSkin(uint32_t menuId) {
   }
   if (EqualsNoCase(names[index], skinName_)) return;
   if (!ApplySkin(names[index])) return;
-  AppSettings().PutString(keys::kDefaultSkin.section, keys::kDefaultSkin.key, names[index]);
+  settings_.PutString(keys::kDefaultSkin.section, keys::kDefaultSkin.key, names[index]);
   ApplySkinColours();
 }
 
@@ -486,7 +492,7 @@ void CLyricShowWnd::OpenLyricsSearch() {
 
 int CLyricShowWnd::AskSaveLyrics() {
   if (askingSave_) return kIdCancel;
-  CProfile& s = AppSettings();
+  CProfile& s = settings_;
   if (GetSetting(s, keys::kSaveNoPrompt) != 0) {
     const int stored = GetSetting(s, keys::kSavePromptDefValue);
     if (stored == kIdYes || stored == kIdNo) return stored;
@@ -509,7 +515,7 @@ int CLyricShowWnd::AskSaveLyrics() {
 // ---- The popup menu ----
 
 void CLyricShowWnd::FillMenuState(MainMenuState& state) const {
-  CProfile& s = AppSettings();
+  CProfile& s = settings_;
   state.miniMode = mode_ == kModeMini;
   state.style = DisplayStyle();
   state.displayOption = GetSetting(s, keys::kLyricsDisplayOpt);

@@ -15,6 +15,7 @@
 namespace cz {
 
 class CCadenzoMain;
+class CProfile;
 class CSkinLPArea;
 class IMainDialogs;
 class ILyricEditHost;
@@ -28,7 +29,8 @@ class CLyricShowWnd : public CSkin {
   static constexpr int kStyleEdit = 6;
   static constexpr std::u16string_view kWindowName = u"Cadenzo";
 
-  CLyricShowWnd(CSkinResMgr& resources, CCadenzoMain& app, IMainDialogs* dialogs);
+  // settings (not owned) are what the window and its displays read and write.
+  CLyricShowWnd(CSkinResMgr& resources, CCadenzoMain& app, CProfile& settings, IMainDialogs* dialogs);
   ~CLyricShowWnd() override;
 
   // Where the skin folders are (SkinRoots() unless set).
@@ -97,9 +99,12 @@ class CLyricShowWnd : public CSkin {
   void SetControlShown(uint32_t id, bool shown);
 
   CCadenzoMain& app_;
+  CProfile& settings_;
   IMainDialogs* dialogs_;
 
  private:
+  // A display of that class over the window's settings; none for an unknown class.
+  std::unique_ptr<CLyricShowObj> MakeDisplay(std::u16string_view className);
   struct SkinColours {
     std::optional<KzColor> back, high, low, editRow;
   };

@@ -31,8 +31,9 @@ const std::vector<std::pair<std::u16string, std::u16string>> kMediaFilters = {
 
 }  // namespace
 
-CLSPlayerWnd::CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs)
-    : CLyricShowWnd(resources, app, dialogs),
+CLSPlayerWnd::CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, CProfile& settings,
+                           IMainDialogs* dialogs)
+    : CLyricShowWnd(resources, app, settings, dialogs),
       player_(player),
       control_(player),
       presenter_(control_, *this, [this](std::u16string_view text) { return Translate(text); }) {}
@@ -54,7 +55,7 @@ bool CLSPlayerWnd::CreateMainWindow() {
   }
   // Where the user left it, when that is still on a screen.
   int32_t place[4] = {0, 0, 0, 0};
-  if (ReadFourInts(GetSettingText(AppSettings(), kWindowPlace), place) == 4 && place[2] > 0 && place[3] > 0) {
+  if (ReadFourInts(GetSettingText(settings_, kWindowPlace), place) == 4 && place[2] > 0 && place[3] > 0) {
     const KzRect r = KzRect::FromSize(place[0], place[1], place[2], place[3]);
     const KzRect work = WindowSystem()->WorkArea({r.left, r.top});
     if (!r.Intersect(work).IsEmpty()) MoveWindowRect(r, true);
@@ -105,14 +106,14 @@ void CLSPlayerWnd::StopAndStoreState() {
   sleepStart_ = 0;
   if (IsCreated()) {
     const KzRect r = GetWindowRect();
-    AppSettings().PutString(kWindowPlace.section, kWindowPlace.key, RectText(r.left, r.top, r.Width(), r.Height()));
+    settings_.PutString(kWindowPlace.section, kWindowPlace.key, RectText(r.left, r.top, r.Width(), r.Height()));
   }
 }
 
 // ---- Creation ----
 
 bool CLSPlayerWnd::OnCreate() {
-  CProfile& s = AppSettings();
+  CProfile& s = settings_;
   useVolumeSeek_ = GetSetting(s, keys::kUseVolumeSeek) != 0;
   presenter_.SetVolumeSeek(useVolumeSeek_);
   player_.SetVolume(std::clamp(GetSetting(s, keys::kVolume), 0, 100));
@@ -200,7 +201,7 @@ void CLSPlayerWnd::OnSkinApplied() {
 
 void CLSPlayerWnd::SetWorkAreaMode(int mode) {
   workAreaMode_ = mode >= kAreaLyrics && mode <= kAreaBoth ? mode : kAreaBoth;
-  AppSettings().PutInt(keys::kWorkArea.section, keys::kWorkArea.key, workAreaMode_);
+  settings_.PutInt(keys::kWorkArea.section, keys::kWorkArea.key, workAreaMode_);
   LayoutWorkArea();
   RefillPlaylist();
   RepaintWindow(nullptr);
@@ -304,7 +305,7 @@ void CLSPlayerWnd::ApplyVolumeSwitch(bool useSeek) {
 
 void CLSPlayerWnd::EditSleepTimer() {
   if (!dialogs_) return;
-  CProfile& s = AppSettings();
+  CProfile& s = settings_;
   bool enabled = GetSetting(s, keys::kEnableSleepTimer) != 0;
   int32_t minutes = std::clamp(GetSetting(s, keys::kSleepMinutes), 1, 1000);
   if (!dialogs_->EditSleepTimer(this, enabled, minutes)) return;
@@ -327,11 +328,11 @@ void CLSPlayerWnd::ChooseFiles(bool replace) {
   FileDialogParams p;
   p.title = Translate(replace ? u"Open File" : u"Add File");
   for (const auto& [text, patterns] : kMediaFilters) p.filters.push_back({Translate(text), patterns});
-  p.folder = GetSettingText(AppSettings(), keys::kLastOpenDir);
+  p.folder = GetSettingText(settings_, keys::kLastOpenDir);
   p.multiple = true;
   const std::vector<std::u16string> files = WindowSystem()->FileDialogs().OpenFiles(this, p);
   if (files.empty()) return;
-  AppSettings().PutString(keys::kLastOpenDir.section, keys::kLastOpenDir.key, FolderOf(files.front()));
+  settings_.PutString(keys::kLastOpenDir.section, keys::kLastOpenDir.key, FolderOf(files.front()));
   if (replace) player_.ClearPlaylist();
   AfterListChanged(replace, app_.AddPaths(files));
 }
@@ -340,13 +341,13 @@ void CLSPlayerWnd::ChooseFolder(bool replace) {
   if (!WindowSystem()) return;
   FileDialogParams p;
   p.title = Translate(replace ? u"Open Folder" : u"Add Folder");
-  p.folder = GetSettingText(AppSettings(), keys::kLastOpenDir);
+  p.folder = GetSettingText(settings_, keys::kLastOpenDir);
   const std::u16string folder = WindowSystem()->FileDialogs().ChooseFolder(this, p);
   if (folder.empty()) return;
-  AppSettings().PutString(keys::kLastOpenDir.section, keys::kLastOpenDir.key, folder);
+  settings_.PutString(keys::kLastOpenDir.section, keys::kLastOpenDir.key, folder);
   if (replace) player_.ClearPlaylist();
   const int32_t before = player_.PlaylistCount();
-  player_.AddFolder(folder, GetSetting(AppSettings(), keys::kAddIncSubFolder) != 0);
+  player_.AddFolder(folder, GetSetting(settings_, keys::kAddIncSubFolder) != 0);
   const bool added = player_.PlaylistCount() > before;
   if (added) app_.CurrentList().changed = true;
   AfterListChanged(replace, added ? before : -1);
@@ -426,7 +427,7 @@ void CLSPlayerWnd::Render(const PlayerShown& shown) {
   }
   if (shown.volumeSeek != useVolumeSeek_) {
     useVolumeSeek_ = shown.volumeSeek;
-    AppSettings().PutInt(keys::kUseVolumeSeek.section, keys::kUseVolumeSeek.key, useVolumeSeek_ ? 1 : 0);
+    settings_.PutInt(keys::kUseVolumeSeek.section, keys::kUseVolumeSeek.key, useVolumeSeek_ ? 1 : 0);
   }
   ApplyVolumeSwitch(shown.volumeSeek);
 }
@@ -490,7 +491,7 @@ void CLSPlayerWnd::OnDisplayTimingChanged() {
     player_.SetPollRate(2);
     return;
   }
-  const int option = GetSetting(AppSettings(), keys::kLyricsDisplayOpt);
+  const int option = GetSetting(settings_, keys::kLyricsDisplayOpt);
   player_.SetPollRate(option == 1 ? 2 : option == 2 || option == 3 ? 1 : 0);
 }
 

@@ -27,7 +27,7 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   static constexpr uint32_t kTimerSleep = 21;  // 2 s: the sleep timer's check
   enum WorkAreaMode : int { kAreaLyrics = 0, kAreaPlaylist = 1, kAreaBoth = 2 };
 
-  CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, IMainDialogs* dialogs);
+  CLSPlayerWnd(CSkinResMgr& resources, CPlayer& player, CCadenzoMain& app, CProfile& settings, IMainDialogs* dialogs);
   ~CLSPlayerWnd() override;
 
   // What the user's quit does; without it the application's end of a run (CCadenzoMain::EndRun).
