@@ -126,7 +126,7 @@ void CCadenzoMain::EndRun() {
   player_->Stop();
   player_->SavePlaylist(current_);
   CProfile& settings = *settings_;
-  if (player_->HasEngine()) {
+  if (player_->Initialized()) {
     settings.PutInt(keys::kVolume.section, keys::kVolume.key, player_->GetVolume());
     settings.PutInt(keys::kBalance.section, keys::kBalance.key, player_->GetBalance());
     settings.PutInt(keys::kNowPlaying.section, keys::kNowPlaying.key, player_->GetCurrentIndex());

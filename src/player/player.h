@@ -82,7 +82,8 @@ class CPlayer {
   // engine: the process-wide one when none is given.
   void Init(MessageLoop& loop = MessageLoop::Main(), std::shared_ptr<PlayerEngine> engine = {});
   void Shutdown();
-  bool HasEngine() const { return engine_ != nullptr; }
+  // Init has run and Shutdown has not.
+  bool Initialized() const { return engine_ != nullptr; }
   uint32_t PollIntervalMs() const { return pollMs_; }
   // Loop's thread: the next poll comes in ms instead of at the rate's interval, which applies
   // again after it; for a listener that knows when what it shows changes next. Ignored while

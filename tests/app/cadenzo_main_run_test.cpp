@@ -149,7 +149,7 @@ TEST_F(AppRunTest, AWindowThatCannotBeMadeEndsTheStart) {
   EXPECT_FALSE(Start({Song("a.wav")}));
   EXPECT_EQ(window.calls, (std::vector<std::string>{"create"}));
   EXPECT_FALSE(app.Running());
-  EXPECT_FALSE(player.HasEngine());
+  EXPECT_FALSE(player.Initialized());
 }
 
 TEST_F(AppRunTest, FilesGivenAtStartAreTakenAsAHandedOverList) {
