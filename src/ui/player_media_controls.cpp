@@ -78,29 +78,42 @@ PlayerMediaControls::Changes PlayerMediaControls::Look(uint64_t nowMs) {
   const MediaStatus status = Status();
   UpdateSong();
   const int64_t position = PositionMs();
-  if (status != lastStatus_ || song_.id != lastSongId_) {
-    changes.state = true;
-  } else if (status != MediaStatus::kStopped) {
-    const int64_t ran = status == MediaStatus::kPlaying ? static_cast<int64_t>(nowMs - lastLook_) : 0;
-    changes.seeked = std::llabs(position - (lastPosition_ + ran)) > kSeekThresholdMs;
-  }
+  const bool stateChanged = status != lastStatus_ || song_.id != lastSongId_;
   lastStatus_ = status;
   lastSongId_ = song_.id;
+  const bool jumped = Jumped(nowMs, position);
+  changes.state = stateChanged;
+  changes.seeked = !stateChanged && jumped;
+  return changes;
+}
+
+bool PlayerMediaControls::Jumped(uint64_t nowMs, int64_t position) {
+  bool jumped = false;
+  if (lastStatus_ != MediaStatus::kStopped) {
+    const int64_t ran = lastStatus_ == MediaStatus::kPlaying ? static_cast<int64_t>(nowMs - lastLook_) : 0;
+    jumped = std::llabs(position - (lastPosition_ + ran)) > kSeekThresholdMs;
+  }
   lastPosition_ = position;
   lastLook_ = nowMs;
-  return changes;
+  return jumped;
 }
 
 void PlayerMediaControls::Follow(std::function<uint64_t()> clock, std::function<void(const Changes&)> tell) {
   following_.clear();
-  auto look = [this, clock = std::move(clock), tell = std::move(tell)] {
-    const Changes changes = Look(clock());
-    if (changes.state || changes.seeked) tell(changes);
+  clockFor_ = std::move(clock);
+  tellFor_ = std::move(tell);
+  auto look = [this] {
+    const Changes changes = Look(clockFor_());
+    if (changes.state || changes.seeked) tellFor_(changes);
   };
   PlayerEvents& events = player_.Events();
   following_.push_back(events.state.Subscribe([look](PlayState) { look(); }));
   following_.push_back(events.song.Subscribe([look](const PlayerSong&) { look(); }));
-  following_.push_back(events.position.Subscribe([look](int32_t) { look(); }));
+  // The position comes up to a hundred times a second: only a jump from where it should be is
+  // news, and the state and song come with their own signals.
+  following_.push_back(events.position.Subscribe([this](int32_t ms) {
+    if (Jumped(clockFor_(), ms)) tellFor_({false, true});
+  }));
 }
 
 }  // namespace cz

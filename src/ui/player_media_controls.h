@@ -48,6 +48,9 @@ class PlayerMediaControls final : public IMediaControls {
 
  private:
   void UpdateSong() const;
+  // Whether position, at nowMs, is more than a second from where the last look and the time
+  // passed put it; it is remembered for the next look.
+  bool Jumped(uint64_t nowMs, int64_t position);
 
   CPlayer& player_;
   IAppWindow& window_;
@@ -59,6 +62,8 @@ class PlayerMediaControls final : public IMediaControls {
   uint64_t lastSongId_ = 0;
   int64_t lastPosition_ = 0;
   uint64_t lastLook_ = 0;
+  std::function<uint64_t()> clockFor_;
+  std::function<void(const Changes&)> tellFor_;
   std::vector<Subscription> following_;
 };
 

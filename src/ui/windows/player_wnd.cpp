@@ -193,6 +193,7 @@ void CLSPlayerWnd::OnSkinApplied() {
   }
   volumeShown_ = -1;
   UpdateSongTexts();
+  shownSecond_ = -1;  // the skin's text is new
   OnPosition(int32_t(player_.GetPosition()));
   presenter_.Refresh();
 }
@@ -408,7 +409,11 @@ void CLSPlayerWnd::UpdateSongTexts() {
 // The player's one clock: the position text, the seek slider and the lyrics follow it (the slider
 // and the lyrics follow the thumb instead while it is dragged).
 void CLSPlayerWnd::OnPosition(int32_t ms) {
-  SetText(kIdPosText, Format(u"%02d:%02d", ms / 1000 / 60, ms / 1000 % 60));
+  // The clock ticks up to a hundred times a second; the text changes once.
+  if (const int32_t second = ms / 1000; second != shownSecond_) {
+    shownSecond_ = second;
+    SetText(kIdPosText, Format(u"%02d:%02d", second / 60, second % 60));
+  }
   if (seekDragging_) return;
   if (auto* seek = FindControlAs<IScrollBar>(kIdSeek)) seek->SetPos(ms, true);
   ShowPosition(ms);

@@ -120,6 +120,7 @@ class CLSPlayerWnd : public CLyricShowWnd, public IAppWindow, public ILyricEditH
   bool seekDragging_ = false;
   uint64_t sleepStart_ = 0;
   int32_t sleepMinutes_ = 30;
+  int32_t shownSecond_ = -1;  // of the position text
   std::vector<Subscription> subscriptions_;
 };
 
