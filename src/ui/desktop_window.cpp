@@ -16,7 +16,10 @@ namespace cz {
 struct DesktopWindow::Impl {
   Impl(CPlayer& player, CCadenzoMain& app, CProfile& settings)
       : decoder(qGuiApp->devicePixelRatio()), resources(decoder), window(resources, player, app, settings, &dialogs) {
-    dialogs.SetTranslator([](std::u16string_view text) { return LanguageTool().Translate(text); });
+    const auto translate = [](std::u16string_view text) { return LanguageTool().Translate(text); };
+    // The window's own texts (notices, menus, tooltips) and its dialogs' speak the user's language.
+    window.SetTranslator(translate);
+    dialogs.SetTranslator(translate);
     dialogs.SetLyricsSearch(
         [&app](CBaseWnd* owner, const LyricsSearchRequest& song) { OpenLyricsSearchDialog(app, owner, song); });
   }
