@@ -34,7 +34,6 @@ CSongLyrics::~CSongLyrics() { Detach(); }
 void CSongLyrics::Attach(MessageLoop& loop, CPlayer& player, COnlineLyrics& online) {
   InstallEmbeddedLyrics();
   search_.Init();
-  loop_ = &loop;
   online_ = &online;
   tasks_ = std::make_unique<LoopTasks>(loop);
   online.SetLocalSearch(&search_);

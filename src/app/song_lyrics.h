@@ -85,7 +85,6 @@ class CSongLyrics {
   void OnReply(const Reply& reply);
   void OnStored(const StoredLyrics& stored);
 
-  MessageLoop* loop_ = nullptr;
   COnlineLyrics* online_ = nullptr;
   PlayerSong current_;
   PlayerSong song_;

@@ -239,7 +239,6 @@ void CLyricsDownloadMgr::AssociateSongLyrics(const SongLyricsArrived& arrived, b
   } else if (const Result r = search.Associate(key, lyrics); r != kOk) {
     Notice(ResultText(r));
   }
-  if (lview_) lview_->ReloadLyrics();
 }
 
 }  // namespace cz

@@ -31,8 +31,6 @@ class ILyricsDownloadView : public IDownloadView {
  public:
   // The lyrics search and download dialog for the playing song, unless one is open.
   virtual void OpenDownloadDialog() {}
-  // The player should load the playing song's lyrics again.
-  virtual void ReloadLyrics() {}
   // A download thread saved a song's lyrics (while attached).
   virtual void LyricsArrived(const SongLyricsArrived& arrived) { (void)arrived; }
   // A download thread fetched the version file (tasks of purposes 1 and 3; while attached).

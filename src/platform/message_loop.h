@@ -136,7 +136,6 @@ class LoopTasks {
       if (alive.lock()) task();
     });
   }
-  MessageLoop& Loop() const { return *loop_; }
 
  private:
   MessageLoop* loop_;

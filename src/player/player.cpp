@@ -105,7 +105,7 @@ void CPlayer::SongStartedAt(int32_t index) {
 void CPlayer::Init(MessageLoop& loop, std::shared_ptr<PlayerEngine> engine) {
   Shutdown();
   loop_ = &loop;
-  if (!tasks_ || &tasks_->Loop() != &loop) tasks_ = std::make_unique<LoopTasks>(loop);
+  tasks_ = std::make_unique<LoopTasks>(loop);
   engine_ = engine && engine->engine ? std::move(engine) : DriveEngine(engine::VAradovInstance());
   engine_->sink = Ref<engine::IMPEvent>(new EventSink(this));
   engine_->engine->AddEventSink(engine_->sink.get());
@@ -123,6 +123,7 @@ void CPlayer::Shutdown() {
   if (!engine_) return;
   engine_->engine->RemoveEventSink(engine_->sink.get());
   engine_->sink.Reset();
+  tasks_.reset();  // what the engine told and the loop has not run yet is not told any more
   engine_->engine->Stop();
   engine_.reset();
 }
